@@ -1,0 +1,74 @@
+#ifndef TAVROLO_GAME_FORMCONTROLS_H
+#define TAVROLO_GAME_FORMCONTROLS_H
+
+#include "hand.h"
+
+#include <memory>
+#include <string>
+
+namespace tavrolo {
+
+// A picture that the window can put into its image box. The window owns
+// what is inside; the turn cycle only passes it along.
+class Picture {
+public:
+    Picture() = default;
+    Picture(const Picture &) = delete;
+    Picture &operator=(const Picture &) = delete;
+    Picture(Picture &&) = delete;
+    Picture &operator=(Picture &&) = delete;
+    virtual ~Picture() = default;
+};
+
+// What loading a picture file gave: a picture, none (for the empty name),
+// or the reason the file could not be used.
+struct PictureLoad {
+    std::unique_ptr<Picture> picture;
+    std::string failure; // empty when the load succeeded
+
+    [[nodiscard]] bool failed() const { return !failure.empty(); }
+};
+
+// The controls of the game window, as the turn cycle reads and writes them.
+// The window implements this with real widgets, the tests with a fake.
+class FormControls {
+public:
+    FormControls() = default;
+    FormControls(const FormControls &) = delete;
+    FormControls &operator=(const FormControls &) = delete;
+    FormControls(FormControls &&) = delete;
+    FormControls &operator=(FormControls &&) = delete;
+    virtual ~FormControls() = default;
+
+    // The progress bar pb1; its full scale and its value, in single precision.
+    virtual void setBarMax(float max) = 0;
+    virtual void setBarValue(float value) = 0;
+    [[nodiscard]] virtual float barValue() const = 0; // the value last set
+
+    // Timer1: an interval of 0 gives no ticks; no tick arrives while disabled.
+    virtual void setTimerInterval(int milliseconds) = 0;
+    virtual void setTimerEnabled(bool enabled) = 0;
+
+    // The hidden label Label1; the caption read back is the caption last set.
+    virtual void setLabelCaption(const std::string &caption) = 0;
+    [[nodiscard]] virtual std::string labelCaption() const = 0;
+
+    // True exactly for the pressed choice button.
+    [[nodiscard]] virtual bool optionValue(ChoiceButton button) const = 0;
+
+    // Loads a picture file by the name given (a bare name is looked for in the
+    // current folder); the empty name gives no picture and no failure.
+    [[nodiscard]] virtual PictureLoad loadPicture(const std::string &fileName) = 0;
+    // The window's own picture of a hand, used when a reveal file cannot be.
+    [[nodiscard]] virtual std::unique_ptr<Picture> builtInPicture(Hand hand) = 0;
+    // Puts a picture into Image1, stretched to the box; null empties the box.
+    virtual void setImagePicture(std::unique_ptr<Picture> picture) = 0;
+
+    // A modal box with the text and a single OK button; returns once the
+    // player has closed it.
+    virtual void showMessage(const std::string &text) = 0;
+};
+
+} // namespace tavrolo
+
+#endif

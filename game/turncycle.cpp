@@ -1,0 +1,152 @@
+#include "turncycle.h"
+
+#include "formcontrols.h"
+#include "outcome.h"
+#include "randomsource.h"
+
+#include <array>
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <ostream>
+#include <system_error>
+
+namespace tavrolo {
+
+namespace {
+
+// The pick as the label holds it: the plain decimal text of a float, "0", "1" or "2".
+std::string numberToText(float number)
+{
+    std::array<char, 32> buffer {};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
+    if (error != std::errc())
+        throw TurnCycleError("the pick cannot be written as text");
+    return {buffer.data(), end};
+}
+
+double textToNumber(const std::string &text)
+{
+    double number = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end)
+        throw TurnCycleError("Label1 holds \"" + text + "\", which is not a number");
+    return number;
+}
+
+std::string currentFolder()
+{
+    std::error_code error;
+    const auto folder = std::filesystem::current_path(error);
+    return error ? std::string("(the current folder cannot be read)") : folder.string();
+}
+
+} // namespace
+
+TurnCycle::TurnCycle(FormControls &form, RandomSource &random, std::ostream &warnings)
+    : m_form(form), m_random(random), m_warnings(warnings)
+{
+}
+
+void TurnCycle::Form_Load()
+{
+    m_random.seedFromClock();
+    m_form.setBarMax(barFull);
+    m_form.setTimerInterval(tickMilliseconds);
+}
+
+void TurnCycle::Timer1_Timer()
+{
+    advanceBar();
+    m_form.setBarValue(m_barStep);
+    if (m_form.barValue() != barFull)
+        return;
+
+    drawPick();
+    showComputerHand();
+    m_form.setTimerEnabled(false);
+    judgeTurn();
+    clearImage();
+    m_barStep = 1;
+}
+
+void TurnCycle::advanceBar()
+{
+    if (m_barStep == std::numeric_limits<std::int16_t>::max())
+        throw TurnCycleError("the bar's step counter would overflow past 32767");
+    ++m_barStep;
+}
+
+void TurnCycle::drawPick()
+{
+    // r x 3 is checked for the faults a bad source could cause. The volatile
+    // operands keep the product between the clearing and the testing of the flags.
+    constexpr int faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+    const volatile double r = m_random.next();
+    std::feclearexcept(faults);
+    const volatile double product = r * 3;
+    if (std::fetestexcept(faults) != 0)
+        throw TurnCycleError("the draw " + std::to_string(r) + " x 3 raised a floating-point fault");
+
+    const double pick = std::floor(product);
+    if (!(pick >= 0 && pick <= 2))
+        throw TurnCycleError("the draw " + std::to_string(r) + " is not in [0, 1)");
+    m_form.setLabelCaption(numberToText(static_cast<float>(pick)));
+}
+
+void TurnCycle::showComputerHand()
+{
+    for (const Hand hand : allHands) {
+        if (pickInLabel() == handNumber(hand))
+            showRevealPicture(hand);
+    }
+}
+
+// A reveal file that cannot be used does not stop the game: the window's own
+// picture of the hand stands in, and the player is told once per file.
+void TurnCycle::showRevealPicture(Hand hand)
+{
+    const std::string fileName(revealFileName(hand));
+    PictureLoad load = m_form.loadPicture(fileName);
+    if (load.failed()) {
+        warnOnce(fileName, load.failure);
+        load.picture = m_form.builtInPicture(hand);
+    }
+    m_form.setImagePicture(std::move(load.picture));
+}
+
+void TurnCycle::judgeTurn()
+{
+    for (const OutcomeTest &test : outcomeTests) {
+        const bool pickMatches = pickInLabel() == handNumber(test.pick);
+        const bool buttonPressed = m_form.optionValue(choiceButton(test.player));
+        if (pickMatches && buttonPressed) {
+            m_form.showMessage(std::string(messageText(test.outcome)));
+            m_form.setTimerEnabled(true);
+        }
+    }
+}
+
+void TurnCycle::clearImage()
+{
+    m_form.setImagePicture(m_form.loadPicture("").picture);
+}
+
+double TurnCycle::pickInLabel() const
+{
+    return textToNumber(m_form.labelCaption());
+}
+
+void TurnCycle::warnOnce(const std::string &fileName, const std::string &failure)
+{
+    if (!m_warnedFiles.insert(fileName).second)
+        return;
+    m_warnings << "Tavrolo: cannot show \"" << fileName << "\" from the folder \"" << currentFolder()
+               << "\": " << failure << "; showing the game's own picture of the hand instead.\n";
+    m_warnings.flush();
+}
+
+} // namespace tavrolo

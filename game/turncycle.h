@@ -1,0 +1,62 @@
+#ifndef TAVROLO_GAME_TURNCYCLE_H
+#define TAVROLO_GAME_TURNCYCLE_H
+
+#include "hand.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace tavrolo {
+
+class FormControls;
+class RandomSource;
+
+// A step of the turn cycle that cannot go on: the tick ends where it failed.
+class TurnCycleError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The game itself: the start-up settings and the tick that fills the bar,
+// reveals the computer's hand and announces the outcome.
+class TurnCycle {
+public:
+    static constexpr float barFull = 50;
+    static constexpr int tickMilliseconds = 20;
+
+    // Warnings about reveal pictures go to `warnings`, one line each.
+    TurnCycle(FormControls &form, RandomSource &random, std::ostream &warnings);
+
+    // Once, before the window first shows: seeds the draw, sets the bar's
+    // full scale and starts the ticks.
+    void Form_Load(); // NOLINT(readability-identifier-naming): the load event's handler
+    // Every tick: one step of the bar; the reveal on the step that fills it.
+    // Throws TurnCycleError if a step cannot be done; the steps before stay done.
+    void Timer1_Timer(); // NOLINT(readability-identifier-naming): the timer's handler
+
+    // 0 before the first tick, then 1 to 50; 1 after each reveal.
+    [[nodiscard]] std::int16_t barStep() const { return m_barStep; }
+
+private:
+    void advanceBar();
+    void drawPick();
+    void showComputerHand();
+    void showRevealPicture(Hand hand);
+    void judgeTurn();
+    void clearImage();
+    [[nodiscard]] double pickInLabel() const;
+    void warnOnce(const std::string &fileName, const std::string &failure);
+
+    FormControls &m_form;
+    RandomSource &m_random;
+    std::ostream &m_warnings;
+    std::int16_t m_barStep = 0;
+    std::set<std::string> m_warnedFiles;
+};
+
+} // namespace tavrolo
+
+#endif

@@ -1,0 +1,270 @@
+#include "fakeform.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+using namespace tavrolo;
+using namespace tavrolo::test;
+
+Q_DECLARE_METATYPE(tavrolo::ChoiceButton)
+
+namespace {
+
+// A game as the window starts it: controls, a draw list and the cycle, loaded.
+struct Game {
+    explicit Game(std::vector<double> draws, std::optional<ChoiceButton> pressed = ChoiceButton::Option1)
+        : random(std::move(draws)), cycle(form, random, warnings)
+    {
+        form.pressed = pressed;
+        cycle.Form_Load();
+    }
+    FakeForm form;
+    ListRandom random;
+    std::ostringstream warnings;
+    TurnCycle cycle;
+};
+
+// Draws that give each hand: floor(3r) is 0, 1 and 2.
+constexpr double drawsFist = 0.1;
+constexpr double drawsScissors = 0.5;
+constexpr double drawsPaper = 0.9;
+
+} // namespace
+
+class TestTurnCycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadMakesTheStartUpSettings();
+    void revealsOnTheFiftiethTickThenEveryFortyNinth();
+    void revealAnnouncesTheOutcome_data();
+    void revealAnnouncesTheOutcome();
+    void revealWithNoButtonPressedStopsTheGame();
+    void buttonPressedAtTheRevealDecides();
+    void drawMapsToAHand_data();
+    void drawMapsToAHand();
+    void defaultSourceDrawsEveryHand();
+    void unusableRevealFileFallsBackToTheGamesPicture_data();
+    void unusableRevealFileFallsBackToTheGamesPicture();
+    void faultEndsTheTickAsAnError_data();
+    void faultEndsTheTickAsAnError();
+    void barStepOverflowIsAnError();
+};
+
+void TestTurnCycle::loadMakesTheStartUpSettings()
+{
+    FakeForm form;
+    ListRandom random({0.0});
+    std::ostringstream warnings;
+    TurnCycle cycle(form, random, warnings);
+    QVERIFY2(!form.ticking(), "no tick may come before the load event");
+
+    cycle.Form_Load();
+    QCOMPARE(random.seeds, 1);
+    QCOMPARE(form.barMax, TurnCycle::barFull);
+    QCOMPARE(form.interval, 20);
+    QVERIFY(form.ticking());
+    QCOMPARE(cycle.barStep(), 0);
+}
+
+void TestTurnCycle::revealsOnTheFiftiethTickThenEveryFortyNinth()
+{
+    Game game({drawsFist});
+    QCOMPARE(ticksToNextMessage(game.cycle, game.form), 50);
+    for (int turn = 0; turn < 3; ++turn) {
+        QCOMPARE(game.form.bar, 50.0F); // full until the next turn's first tick
+        QCOMPARE(ticksToNextMessage(game.cycle, game.form), 49);
+    }
+    QCOMPARE(game.form.messages.size(), 4U);
+}
+
+void TestTurnCycle::revealAnnouncesTheOutcome_data()
+{
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<ChoiceButton>("pressed");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("message");
+
+    // clang-format off
+    QTest::newRow("fist draws with fist")         << drawsFist     << ChoiceButton::Option1 << "0" << "pugno.bmp"   << "Pari";
+    QTest::newRow("fist beats scissors")          << drawsFist     << ChoiceButton::Option2 << "0" << "pugno.bmp"   << "Hai Perso";
+    QTest::newRow("fist loses to paper")          << drawsFist     << ChoiceButton::Option3 << "0" << "pugno.bmp"   << "Hai Vinto";
+    QTest::newRow("scissors lose to fist")        << drawsScissors << ChoiceButton::Option1 << "1" << "forbici.bmp" << "Hai Vinto";
+    QTest::newRow("scissors draw with scissors")  << drawsScissors << ChoiceButton::Option2 << "1" << "forbici.bmp" << "Pari";
+    QTest::newRow("scissors beat paper")          << drawsScissors << ChoiceButton::Option3 << "1" << "forbici.bmp" << "Hai Perso";
+    QTest::newRow("paper beats fist")             << drawsPaper    << ChoiceButton::Option1 << "2" << "carta.bmp"   << "Hai Perso";
+    QTest::newRow("paper loses to scissors")      << drawsPaper    << ChoiceButton::Option2 << "2" << "carta.bmp"   << "Hai Vinto";
+    QTest::newRow("paper draws with paper")       << drawsPaper    << ChoiceButton::Option3 << "2" << "carta.bmp"   << "Pari";
+    // clang-format on
+}
+
+// The whole reveal: the pick in the label, the hand's picture while the box
+// is open, the message, and a game that goes on once the box is closed.
+void TestTurnCycle::revealAnnouncesTheOutcome()
+{
+    QFETCH(double, draw);
+    QFETCH(ChoiceButton, pressed);
+    QFETCH(QString, caption);
+    QFETCH(QString, picture);
+    QFETCH(QString, message);
+
+    Game game({draw}, pressed);
+    bool timerOffWhileOpen = false;
+    game.form.onMessage = [&] { timerOffWhileOpen = !game.form.timerEnabled; };
+
+    QCOMPARE(ticksToNextMessage(game.cycle, game.form), 50);
+    QCOMPARE(game.form.messages, std::vector<std::string> {message.toStdString()});
+    QCOMPARE(QString::fromStdString(game.form.caption), caption);
+    QCOMPARE(QString::fromStdString(game.form.imageWhileMessageOpen.at(0)), picture);
+    QVERIFY(timerOffWhileOpen);
+
+    QCOMPARE(game.form.image, std::string());
+    QVERIFY(game.form.ticking());
+    QCOMPARE(game.cycle.barStep(), 1);
+    QCOMPARE(ticksToNextMessage(game.cycle, game.form), 49);
+    QCOMPARE(game.warnings.str(), std::string());
+}
+
+void TestTurnCycle::revealWithNoButtonPressedStopsTheGame()
+{
+    Game game({drawsPaper}, std::nullopt);
+    QCOMPARE(tickWhile(game.cycle, game.form, [] { return true; }), 50);
+
+    QVERIFY(game.form.messages.empty());
+    QVERIFY(!game.form.timerEnabled);
+    QCOMPARE(game.form.bar, 50.0F);
+    QCOMPARE(game.form.image, std::string());
+    QCOMPARE(game.form.caption, std::string("2"));
+    QCOMPARE(game.cycle.barStep(), 1);
+
+    // Pressing a button now starts nothing: the timer stays off for good.
+    game.form.pressed = ChoiceButton::Option1;
+    QCOMPARE(tickWhile(game.cycle, game.form, [] { return true; }), 0);
+}
+
+void TestTurnCycle::buttonPressedAtTheRevealDecides()
+{
+    Game game({drawsScissors}, ChoiceButton::Option3);
+    tickWhile(game.cycle, game.form, [&] { return game.cycle.barStep() < 20; });
+    game.form.pressed = ChoiceButton::Option2;
+    tickWhile(game.cycle, game.form, [&] { return game.cycle.barStep() < 49; });
+    QVERIFY(game.form.messages.empty());
+    game.form.pressed = ChoiceButton::Option1;
+
+    QCOMPARE(ticksToNextMessage(game.cycle, game.form), 1);
+    QCOMPARE(game.form.messages, std::vector<std::string> {"Hai Vinto"});
+}
+
+void TestTurnCycle::drawMapsToAHand_data()
+{
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("just under a third") << std::nextafter(1.0 / 3, 0.0) << "0";
+    QTest::newRow("a third") << 1.0 / 3 << "1";
+    QTest::newRow("just under two thirds") << std::nextafter(2.0 / 3, 0.0) << "1";
+    QTest::newRow("two thirds") << 2.0 / 3 << "2";
+    QTest::newRow("just under one") << std::nextafter(1.0, 0.0) << "2";
+}
+
+void TestTurnCycle::drawMapsToAHand()
+{
+    QFETCH(double, draw);
+    QFETCH(QString, caption);
+
+    Game game({draw});
+    ticksToNextMessage(game.cycle, game.form);
+    QCOMPARE(QString::fromStdString(game.form.caption), caption);
+}
+
+void TestTurnCycle::defaultSourceDrawsEveryHand()
+{
+    ClockSeededRandom random;
+    random.seedFromClock();
+    std::array<int, 3> drawn {};
+    for (int i = 0; i < 3000; ++i) {
+        const double r = random.next();
+        QVERIFY2(r >= 0 && r < 1, qPrintable(QString::number(r)));
+        ++drawn.at(static_cast<std::size_t>(std::floor(r * 3)));
+    }
+    for (const int count : drawn)
+        QVERIFY2(count > 800, "a hand is drawn far less often than a third of the time");
+}
+
+void TestTurnCycle::unusableRevealFileFallsBackToTheGamesPicture_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "no such file";
+    QTest::newRow("corrupt") << "not a picture the game can read";
+}
+
+void TestTurnCycle::unusableRevealFileFallsBackToTheGamesPicture()
+{
+    QFETCH(QString, reason);
+
+    Game game({drawsFist});
+    game.form.failingFiles["pugno.bmp"] = reason.toStdString();
+
+    for (int turn = 0; turn < 3; ++turn)
+        QVERIFY(ticksToNextMessage(game.cycle, game.form) > 0);
+
+    QCOMPARE(game.form.messages.size(), 3U);
+    QCOMPARE(game.form.imageWhileMessageOpen.at(2), std::string("built-in 0"));
+    QCOMPARE(game.form.image, std::string());
+    QVERIFY(game.form.ticking());
+
+    const QString warnings = QString::fromStdString(game.warnings.str());
+    QCOMPARE(warnings.count('\n'), 1); // once per file per run
+    QVERIFY2(warnings.contains("\"pugno.bmp\""), qPrintable(warnings));
+    QVERIFY2(warnings.contains(reason), qPrintable(warnings));
+    QVERIFY2(warnings.contains(QDir::currentPath()), qPrintable(warnings));
+}
+
+void TestTurnCycle::faultEndsTheTickAsAnError_data()
+{
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("overflow") << std::numeric_limits<double>::max() << "floating-point fault";
+    QTest::newRow("invalid operation") << std::numeric_limits<double>::signaling_NaN() << "floating-point fault";
+    QTest::newRow("one, outside the range") << 1.0 << "not in [0, 1)";
+    QTest::newRow("negative") << -0.5 << "not in [0, 1)";
+}
+
+// A broken random source must not reach the label, the picture or the box.
+void TestTurnCycle::faultEndsTheTickAsAnError()
+{
+    QFETCH(double, draw);
+    QFETCH(QString, fault);
+
+    Game game({draw});
+    tickWhile(game.cycle, game.form, [&] { return game.cycle.barStep() < 49; });
+    try {
+        game.cycle.Timer1_Timer();
+        QFAIL("the tick went on past a bad draw");
+    } catch (const TurnCycleError &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(fault), error.what());
+    }
+    QCOMPARE(game.form.caption, std::string());
+    QVERIFY(game.form.messages.empty());
+    QCOMPARE(game.form.bar, 50.0F); // the steps before the fault stay done
+}
+
+void TestTurnCycle::barStepOverflowIsAnError()
+{
+    Game game({drawsFist});
+    game.form.barReadsBack = false; // the bar never reads full, so the step only climbs
+    QCOMPARE(tickWhile(
+                 game.cycle, game.form, [] { return true; }, 32767),
+        32767);
+    QVERIFY_THROWS_EXCEPTION(TurnCycleError, game.cycle.Timer1_Timer());
+    QCOMPARE(game.cycle.barStep(), std::numeric_limits<std::int16_t>::max());
+}
+
+QTEST_APPLESS_MAIN(TestTurnCycle)
+#include "tst_turncycle.moc"
