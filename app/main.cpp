@@ -1,0 +1,58 @@
+#include "applicationinfo.h"
+#include "form1.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPair>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Until the window system has been reached, Qt's messages are held back. If it
+// cannot be reached, Qt would print several lines and abort; the player gets
+// one line that says what is wrong and a plain failure exit instead.
+bool startingUp = true;
+QList<QPair<QtMsgType, QString>> heldMessages;
+
+void startUpMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg && startingUp) {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr,
+            "%s: cannot open the game's window: no display could be reached (DISPLAY=\"%s\"). "
+            "Start it from a desktop session, or under xvfb-run.\n",
+            applicationName, display.constData());
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    const QString line = qFormatLogMessage(type, context, message);
+    if (startingUp)
+        heldMessages.append({type, line});
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+void finishStartUp()
+{
+    startingUp = false;
+    for (const auto &[type, line] : std::as_const(heldMessages))
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    heldMessages.clear();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(startUpMessageHandler);
+    QApplication app(argc, argv);
+    finishStartUp();
+    QApplication::setApplicationName(QString::fromLatin1(applicationName));
+    QApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
+
+    Form1 form;
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,9 @@
+#ifndef TAVROLO_WINDOW_APPLICATIONINFO_H
+#define TAVROLO_WINDOW_APPLICATIONINFO_H
+
+// The name the game goes by: the title of its message boxes and of its package.
+inline constexpr char applicationName[] = "Tavrolo";
+// The version as the game writes it; the build defines it from the project's.
+inline constexpr char applicationVersion[] = TAVROLO_DISPLAY_VERSION;
+
+#endif

@@ -1,0 +1,223 @@
+#include "form1.h"
+
+#include "applicationinfo.h"
+#include "formprogressbar.h"
+#include "formtimer.h"
+#include "pixmappicture.h"
+
+#include <QButtonGroup>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+
+#include <iostream>
+
+using tavrolo::ChoiceButton;
+using tavrolo::Hand;
+
+namespace {
+
+constexpr QSize buttonPictureSize(101, 95);
+
+// Places and sizes on the window, in pixels.
+constexpr QRect barGeometry(24, 176, 361, 9);
+constexpr QRect imageGeometry(136, 32, 133, 119);
+constexpr QRect labelGeometry(32, 32, 41, 49);
+constexpr QRect optionGeometry(Hand hand)
+{
+    constexpr int lefts[] = {40, 152, 264};
+    return {lefts[tavrolo::handNumber(hand)], 200, 105, 97};
+}
+
+const char *optionName(Hand hand)
+{
+    constexpr const char *names[] = {"Option1", "Option2", "Option3"};
+    return names[tavrolo::handNumber(hand)];
+}
+
+// What a screen reader says for each choice button.
+QString handName(Hand hand)
+{
+    switch (hand) {
+    case Hand::Fist: return QStringLiteral("Pugno");
+    case Hand::Scissors: return QStringLiteral("Forbici");
+    case Hand::Paper: return QStringLiteral("Carta");
+    }
+    return {};
+}
+
+QPixmap handPicture(Hand hand)
+{
+    constexpr const char *files[] = {":/pictures/fist.bmp", ":/pictures/scissors.bmp", ":/pictures/paper.bmp"};
+    return QPixmap(QString::fromLatin1(files[tavrolo::handNumber(hand)]));
+}
+
+// The picture nearly fills its button, hiding the style's own pressed look, so
+// the pressed button shows its picture shaded and framed in the highlight colour.
+QIcon choiceIcon(const QPixmap &picture, const QColor &highlight)
+{
+    constexpr int frameWidth = 4;
+    QPixmap pressed = picture;
+    QPainter painter(&pressed);
+    painter.fillRect(pressed.rect(), QColor(0, 0, 0, 48));
+    painter.setPen(QPen(highlight, frameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(pressed.rect().adjusted(frameWidth / 2, frameWidth / 2, -frameWidth / 2, -frameWidth / 2));
+    painter.end();
+
+    QIcon icon(picture);
+    icon.addPixmap(pressed, QIcon::Normal, QIcon::On);
+    icon.addPixmap(pressed, QIcon::Active, QIcon::On);
+    return icon;
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : QWidget(parent), m_turnCycle(*this, m_random, std::cerr)
+{
+    // The controls, in the order the layout creates them.
+    m_timer1 = new FormTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+
+    m_pb1 = new FormProgressBar(this);
+    m_pb1->setObjectName(QStringLiteral("pb1"));
+    m_pb1->setGeometry(barGeometry);
+    m_pb1->setAccessibleName(QStringLiteral("Avanzamento del turno"));
+
+    m_choices = new QButtonGroup(this);
+    m_choices->setExclusive(true);
+    for (const Hand hand : {Hand::Paper, Hand::Scissors, Hand::Fist})
+        m_options.at(static_cast<std::size_t>(tavrolo::handNumber(hand)))
+            = createChoiceButton(hand, optionGeometry(hand));
+
+    m_image1 = new QLabel(this);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setGeometry(imageGeometry);
+    m_image1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_image1->setLineWidth(1);
+    m_image1->setScaledContents(true);
+    m_image1->setAccessibleName(QStringLiteral("Mano del computer"));
+
+    m_label1 = new QLabel(this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(labelGeometry);
+    m_label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_label1->setVisible(false);
+    m_label1->setEnabled(false);
+
+    connect(m_timer1, &FormTimer::tick, this, &Form1::onTimerTick);
+
+    QWidget *option1 = m_options[0];
+    setTabOrder(option1, m_options[1]);
+    setTabOrder(m_options[1], m_options[2]);
+    setTabOrder(m_options[2], m_pb1);
+    // The fist is pressed from the start, so a player who has not chosen yet
+    // at the first reveal still gets a game rather than one that has stopped.
+    m_options[0]->setChecked(true);
+    option1->setFocus();
+
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/tavrolo.ico")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(clientSize);
+
+    m_turnCycle.Form_Load();
+}
+
+QPushButton *Form1::createChoiceButton(Hand hand, const QRect &geometry)
+{
+    auto *button = new QPushButton(this);
+    button->setObjectName(QString::fromLatin1(optionName(hand)));
+    button->setGeometry(geometry);
+    button->setCheckable(true);
+    button->setIcon(choiceIcon(handPicture(hand), palette().color(QPalette::Highlight)));
+    button->setIconSize(buttonPictureSize);
+    button->setAccessibleName(handName(hand));
+    m_choices->addButton(button, tavrolo::handNumber(hand));
+    return button;
+}
+
+void Form1::onTimerTick()
+{
+    try {
+        m_turnCycle.Timer1_Timer();
+    } catch (const tavrolo::TurnCycleError &error) {
+        std::cerr << applicationName << ": the turn stopped: " << error.what() << '\n';
+    }
+}
+
+void Form1::setBarMax(float max)
+{
+    m_pb1->setMaximumF(max);
+}
+
+void Form1::setBarValue(float value)
+{
+    m_pb1->setValueF(value);
+}
+
+float Form1::barValue() const
+{
+    return m_pb1->valueF();
+}
+
+void Form1::setTimerInterval(int milliseconds)
+{
+    m_timer1->setInterval(milliseconds);
+}
+
+void Form1::setTimerEnabled(bool enabled)
+{
+    m_timer1->setEnabled(enabled);
+}
+
+void Form1::setLabelCaption(const std::string &caption)
+{
+    m_label1->setText(QString::fromStdString(caption));
+}
+
+std::string Form1::labelCaption() const
+{
+    return m_label1->text().toStdString();
+}
+
+bool Form1::optionValue(ChoiceButton button) const
+{
+    return m_options.at(static_cast<std::size_t>(button))->isChecked();
+}
+
+tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
+{
+    if (fileName.empty())
+        return {};
+    QImageReader reader(QString::fromStdString(fileName));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {nullptr, reader.errorString().toStdString()};
+    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(image)), {}};
+}
+
+std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)
+{
+    return std::make_unique<PixmapPicture>(handPicture(hand));
+}
+
+void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
+{
+    const auto *shown = dynamic_cast<const PixmapPicture *>(picture.get());
+    m_image1->setPixmap(shown ? shown->pixmap() : QPixmap());
+}
+
+void Form1::showMessage(const std::string &text)
+{
+    QMessageBox box(
+        QMessageBox::NoIcon, QString::fromLatin1(applicationName), QString::fromStdString(text), QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    // Below the image box, so the computer's hand stays in sight while the box is open.
+    box.adjustSize();
+    const QPoint centre = mapToGlobal(QPoint(width() / 2, barGeometry.bottom() + box.height() / 2 + 8));
+    box.move(centre - QPoint(box.width() / 2, box.height() / 2));
+    box.exec();
+}

@@ -1,0 +1,61 @@
+#ifndef TAVROLO_WINDOW_FORM1_H
+#define TAVROLO_WINDOW_FORM1_H
+
+#include "formcontrols.h"
+#include "randomsource.h"
+#include "turncycle.h"
+
+#include <QWidget>
+
+#include <array>
+
+class FormProgressBar;
+class FormTimer;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+
+// The game's one window: the bar, the three choice buttons, the box that
+// shows the computer's hand and the hidden label that holds its pick. It has
+// no logic of its own: its timer drives the turn cycle, which works the
+// controls through the FormControls interface.
+class Form1 : public QWidget, public tavrolo::FormControls {
+    Q_OBJECT
+
+public:
+    static constexpr QSize clientSize {413, 330};
+
+    explicit Form1(QWidget *parent = nullptr);
+
+    tavrolo::TurnCycle &turnCycle() { return m_turnCycle; }
+
+    // The controls, as the turn cycle reads and writes them.
+    void setBarMax(float max) override;
+    void setBarValue(float value) override;
+    [[nodiscard]] float barValue() const override;
+    void setTimerInterval(int milliseconds) override;
+    void setTimerEnabled(bool enabled) override;
+    void setLabelCaption(const std::string &caption) override;
+    [[nodiscard]] std::string labelCaption() const override;
+    [[nodiscard]] bool optionValue(tavrolo::ChoiceButton button) const override;
+    [[nodiscard]] tavrolo::PictureLoad loadPicture(const std::string &fileName) override;
+    [[nodiscard]] std::unique_ptr<tavrolo::Picture> builtInPicture(tavrolo::Hand hand) override;
+    void setImagePicture(std::unique_ptr<tavrolo::Picture> picture) override;
+    void showMessage(const std::string &text) override;
+
+private:
+    QPushButton *createChoiceButton(tavrolo::Hand hand, const QRect &geometry);
+    void onTimerTick();
+
+    FormTimer *m_timer1 = nullptr;
+    FormProgressBar *m_pb1 = nullptr;
+    std::array<QPushButton *, 3> m_options {}; // Option1, Option2, Option3
+    QButtonGroup *m_choices = nullptr;
+    QLabel *m_image1 = nullptr;
+    QLabel *m_label1 = nullptr;
+
+    tavrolo::ClockSeededRandom m_random;
+    tavrolo::TurnCycle m_turnCycle;
+};
+
+#endif
