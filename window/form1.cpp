@@ -111,7 +111,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent), m_turnCycle(*this, m_random, st
     QWidget *option1 = m_options[0];
     setTabOrder(option1, m_options[1]);
     setTabOrder(m_options[1], m_options[2]);
-    setTabOrder(m_options[2], m_pb1);
+    // The bar and the hidden label come next in the tab order, but neither takes the focus.
     // The fist is pressed from the start, so a player who has not chosen yet
     // at the first reveal still gets a game rather than one that has stopped.
     m_options[0]->setChecked(true);

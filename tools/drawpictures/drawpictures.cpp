@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,7 +95,10 @@ struct Colours {
 
 QImage drawHand(const HandDrawing &hand, QSize size, const Colours &colours, bool mirrored)
 {
+    constexpr int dotsPerMetreAt96Dpi = 3780;
     QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMetreAt96Dpi);
+    image.setDotsPerMeterY(dotsPerMetreAt96Dpi);
     image.fill(colours.ground);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -123,7 +125,7 @@ bool save(const QImage &image, const QString &path)
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv); // painting on images needs no display
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
         std::fprintf(stderr, "usage: drawpictures WINDOW_PICTURES_DIR SAMPLES_DIR\n");

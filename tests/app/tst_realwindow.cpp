@@ -1,0 +1,124 @@
+// The built program in a real X server (the suite runs it under xvfb-run).
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The top-level window shown with `title`, or 0.
+Window findShownWindow(Display *display, const char *title)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char *name = nullptr;
+        XWindowAttributes attributes {};
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            if (qstrcmp(name, title) == 0 && XGetWindowAttributes(display, children[i], &attributes) != 0
+                && attributes.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// Asks the window to close, as a window manager's close button does.
+void askToClose(Display *display, Window window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+} // namespace
+
+class TestRealWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowOpensAndClosesCleanly();
+    void withoutADisplayItSaysSoAndFails();
+
+private:
+    Display *m_display = nullptr;
+};
+
+void TestRealWindow::initTestCase()
+{
+    m_display = XOpenDisplay(nullptr);
+    QVERIFY2(m_display, "no X server: run this test under xvfb-run");
+}
+
+void TestRealWindow::cleanupTestCase()
+{
+    if (m_display != nullptr)
+        XCloseDisplay(m_display);
+}
+
+void TestRealWindow::windowOpensAndClosesCleanly()
+{
+    QProcess game;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // a real window, on the X server
+    game.setProcessEnvironment(environment);
+    game.setWorkingDirectory(QStringLiteral(TAVROLO_SAMPLES_DIR));
+    game.start(QStringLiteral(TAVROLO_EXECUTABLE), {});
+    QVERIFY(game.waitForStarted());
+
+    Window form = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((form = findShownWindow(m_display, "Form1")) != 0, 10000);
+    XWindowAttributes attributes {};
+    QVERIFY(XGetWindowAttributes(m_display, form, &attributes) != 0);
+    QCOMPARE(QSize(attributes.width, attributes.height), QSize(413, 330));
+
+    // A window blocked by an open outcome box does not close: close the box first.
+    const QDeadlineTimer deadline(10000);
+    while (!game.waitForFinished(300) && !deadline.hasExpired()) {
+        if (const Window box = findShownWindow(m_display, "Tavrolo"))
+            askToClose(m_display, box);
+        askToClose(m_display, form);
+    }
+    QCOMPARE(game.state(), QProcess::NotRunning);
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
+}
+
+void TestRealWindow::withoutADisplayItSaysSoAndFails()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    game.start(QStringLiteral(TAVROLO_EXECUTABLE), {});
+    QVERIFY(game.waitForFinished(10000));
+
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit); // not an abort
+    QCOMPARE(game.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(game.readAllStandardError());
+    QCOMPARE(errors.count(QLatin1Char('\n')), 1);
+    QVERIFY2(errors.contains(QLatin1String("no display")), qPrintable(errors));
+}
+
+QTEST_GUILESS_MAIN(TestRealWindow)
+#include "tst_realwindow.moc"

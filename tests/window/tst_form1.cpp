@@ -1,0 +1,323 @@
+#include "form1.h"
+#include "formprogressbar.h"
+#include "formtimer.h"
+#include "messageboxcloser.h"
+#include "outcome.h"
+
+#include <QDir>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <iostream>
+#include <sstream>
+
+using namespace tavrolo;
+using namespace tavrolo::test;
+
+namespace {
+
+// Sends what the game writes to std::cerr to a string for as long as it lives.
+class CapturedErrors {
+public:
+    CapturedErrors() : m_saved(std::cerr.rdbuf(m_text.rdbuf())) { }
+    ~CapturedErrors() { std::cerr.rdbuf(m_saved); }
+    CapturedErrors(const CapturedErrors &) = delete;
+    CapturedErrors &operator=(const CapturedErrors &) = delete;
+    [[nodiscard]] QString text() const { return QString::fromStdString(m_text.str()); }
+
+private:
+    std::ostringstream m_text;
+    std::streambuf *m_saved;
+};
+
+// The message the pressed fist gets against the pick in Label1.
+QString messageForFistAgainst(const QString &caption)
+{
+    for (const OutcomeTest &test : outcomeTests) {
+        if (test.player == Hand::Fist && QString::number(handNumber(test.pick)) == caption)
+            return QString::fromUtf8(messageText(test.outcome));
+    }
+    return {};
+}
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowSettings();
+    void controlsStandWhereTheLayoutPutsThem_data();
+    void controlsStandWhereTheLayoutPutsThem();
+    void controlsAreCreatedInLayoutOrder();
+    void tabOrderRunsThroughTheChoices();
+    void choiceButtonsFormOneGroup();
+    void arrowKeysMoveTheChoice();
+    void hiddenLabelNeverShows();
+    void noTickBeforeTheLoad();
+    void barKeepsSinglePrecisionValues();
+    void wholeTurnsThroughTheWindow();
+    void unusableRevealFileShowsTheButtonsPicture_data();
+    void unusableRevealFileShowsTheButtonsPicture();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_savedFolder;
+};
+
+// Each test plays in a folder of its own holding the sample reveal pictures.
+void TestForm1::init()
+{
+    QVERIFY(m_folder.isValid());
+    for (const char *name : {"pugno.bmp", "forbici.bmp", "carta.bmp"}) {
+        const QString target = m_folder.filePath(QString::fromLatin1(name));
+        QFile::remove(target);
+        QVERIFY(QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + QString::fromLatin1(name), target));
+    }
+    m_savedFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+}
+
+void TestForm1::cleanup()
+{
+    QDir::setCurrent(m_savedFolder);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows)
+        QVERIFY2(!window->isVisible(), qPrintable(window->objectName() + " was left open"));
+}
+
+void TestForm1::windowSettings()
+{
+    Form1 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+    QCOMPARE(form.size(), QSize(413, 330));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(form.findChild<QMenuBar *>() == nullptr);
+    QVERIFY(!form.windowIcon().isNull());
+}
+
+void TestForm1::controlsStandWhereTheLayoutPutsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("enabled");
+
+    // clang-format off
+    QTest::newRow("bar")          << "pb1"     << QRect( 24, 176, 361,   9) << true  << true;
+    QTest::newRow("paper")        << "Option3" << QRect(264, 200, 105,  97) << true  << true;
+    QTest::newRow("scissors")     << "Option2" << QRect(152, 200, 105,  97) << true  << true;
+    QTest::newRow("fist")         << "Option1" << QRect( 40, 200, 105,  97) << true  << true;
+    QTest::newRow("image box")    << "Image1"  << QRect(136,  32, 133, 119) << true  << true;
+    QTest::newRow("hidden label") << "Label1"  << QRect( 32,  32,  41,  49) << false << false;
+    // clang-format on
+}
+
+void TestForm1::controlsStandWhereTheLayoutPutsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, shown);
+    QFETCH(bool, enabled);
+
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto *control = form.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->isVisible(), shown);
+    QCOMPARE(control->isEnabled(), enabled);
+    form.close();
+}
+
+void TestForm1::controlsAreCreatedInLayoutOrder()
+{
+    Form1 form;
+    QStringList names;
+    for (const QObject *child : form.children()) {
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
+            names << child->objectName();
+    }
+    QCOMPARE(names, QStringList({"Timer1", "pb1", "Option3", "Option2", "Option1", "Image1", "Label1"}));
+}
+
+void TestForm1::tabOrderRunsThroughTheChoices()
+{
+    Form1 form;
+    // The chain is a ring; the bar and the hidden label never take the focus.
+    QStringList tabbed;
+    const QWidget *option1 = form.findChild<QWidget *>(QStringLiteral("Option1"));
+    const QWidget *widget = option1;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            tabbed << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != option1);
+    QCOMPARE(tabbed, QStringList({"Option1", "Option2", "Option3"}));
+
+    // As in any group of choices, Tab enters the group at the pressed button.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option1"));
+    form.close();
+}
+
+void TestForm1::choiceButtonsFormOneGroup()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *fist = form.findChild<QPushButton *>(QStringLiteral("Option1"));
+    auto *scissors = form.findChild<QPushButton *>(QStringLiteral("Option2"));
+    QVERIFY(form.optionValue(ChoiceButton::Option1)); // pressed from the start
+
+    QTest::mouseClick(scissors, Qt::LeftButton);
+    QVERIFY(form.optionValue(ChoiceButton::Option2));
+    QVERIFY(!fist->isChecked());
+    QTest::mouseClick(scissors, Qt::LeftButton); // pressing it again leaves it down
+    QVERIFY(form.optionValue(ChoiceButton::Option2));
+    QVERIFY(!form.optionValue(ChoiceButton::Option1) && !form.optionValue(ChoiceButton::Option3));
+
+    // A click on the image box or the bar changes nothing.
+    QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("Image1")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("pb1")), Qt::LeftButton);
+    QVERIFY(form.optionValue(ChoiceButton::Option2));
+    form.close();
+}
+
+void TestForm1::arrowKeysMoveTheChoice()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(form.optionValue(ChoiceButton::Option2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option1"));
+    form.close();
+}
+
+void TestForm1::hiddenLabelNeverShows()
+{
+    Form1 form;
+    form.setLabelCaption("2");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto *label = form.findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(!label->isVisible());
+    QCOMPARE(form.labelCaption(), std::string("2"));
+    form.close();
+}
+
+void TestForm1::noTickBeforeTheLoad()
+{
+    FormTimer timer;
+    QSignalSpy ticks(&timer, &FormTimer::tick);
+    QVERIFY(timer.isEnabled());
+    QVERIFY(!timer.isTicking()); // interval 0: enabled, yet silent
+    QTest::qWait(30);
+    QCOMPARE(ticks.count(), 0);
+
+    timer.setInterval(1);
+    QTRY_VERIFY(ticks.count() >= 2);
+    timer.setEnabled(false);
+    QVERIFY(!timer.isTicking());
+    timer.setEnabled(true);
+    QVERIFY(timer.isTicking());
+}
+
+void TestForm1::barKeepsSinglePrecisionValues()
+{
+    FormProgressBar bar;
+    QCOMPARE(bar.minimumF(), 0.0F);
+    QCOMPARE(bar.maximumF(), 100.0F); // until the load sets the game's scale
+    bar.setMaximumF(50);
+    bar.setValueF(12.5F);
+    QCOMPARE(bar.valueF(), 12.5F);
+    bar.setValueF(51);
+    QCOMPARE(bar.valueF(), 51.0F);
+    QCOMPARE(bar.value(), 50); // drawn within the range
+}
+
+// Three turns on the real window, its real timer and real message boxes.
+void TestForm1::wholeTurnsThroughTheWindow()
+{
+    Form1 form;
+    auto *timer = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
+    QSignalSpy ticks(timer, &FormTimer::tick);
+    MessageBoxCloser closer(&form);
+    std::vector<int> ticksAtBox;
+    std::vector<QString> expected;
+    closer.whileOpen = [&] {
+        QVERIFY(!timer->isEnabled());
+        ticksAtBox.push_back(static_cast<int>(ticks.count()) + 1); // the spy hears this tick after the game
+        expected.push_back(messageForFistAgainst(QString::fromStdString(form.labelCaption())));
+    };
+    form.show();
+
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 3U, 10000);
+    for (std::size_t turn = 0; turn < 3; ++turn) {
+        const SeenBox &box = closer.seen.at(turn);
+        QCOMPARE(box.text, expected.at(turn));
+        QCOMPARE(box.title, QStringLiteral("Tavrolo"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.buttonCount, 1);
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QCOMPARE(box.imageSize, QSize(131, 117)); // the sample reveal picture
+    }
+    QCOMPARE(ticksAtBox, (std::vector<int> {50, 99, 148}));
+
+    QVERIFY(form.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
+    QVERIFY(timer->isTicking());
+    form.close();
+}
+
+void TestForm1::unusableRevealFileShowsTheButtonsPicture_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a picture") << QByteArray("BM this is not a bitmap");
+}
+
+void TestForm1::unusableRevealFileShowsTheButtonsPicture()
+{
+    QFETCH(QByteArray, contents);
+
+    for (const char *name : {"pugno.bmp", "forbici.bmp", "carta.bmp"}) {
+        QFile::remove(QString::fromLatin1(name));
+        if (!contents.isEmpty()) {
+            QFile file(QString::fromLatin1(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+    }
+    CapturedErrors errors;
+    Form1 form;
+    MessageBoxCloser closer(&form);
+    form.show();
+
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 2U, 5000);
+    QCOMPARE(closer.seen.at(0).imageSize, QSize(101, 95)); // the button's own picture
+    const QString warnings = errors.text();
+    const QString pickedFile = warnings.section(QLatin1Char('"'), 1, 1);
+    QVERIFY2(QStringList({"pugno.bmp", "forbici.bmp", "carta.bmp"}).contains(pickedFile), qPrintable(warnings));
+    QVERIFY2(warnings.contains(QDir::currentPath()), qPrintable(warnings));
+    form.close();
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
