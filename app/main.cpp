@@ -13,8 +13,9 @@ namespace {
 // Until the window system has been reached, Qt's messages are held back. If it
 // cannot be reached, Qt would print several lines and abort; the player gets
 // one line that says what is wrong and a plain failure exit instead.
-bool startingUp = true;
-QList<QPair<QtMsgType, QString>> heldMessages;
+// A message handler is a plain function, so what it holds lives here.
+bool startingUp = true; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+QList<QPair<QtMsgType, QString>> heldMessages; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 void startUpMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {

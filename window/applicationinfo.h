@@ -2,8 +2,8 @@
 #define TAVROLO_WINDOW_APPLICATIONINFO_H
 
 // The name the game goes by: the title of its message boxes and of its package.
-inline constexpr char applicationName[] = "Tavrolo";
+inline constexpr const char *applicationName = "Tavrolo";
 // The version as the game writes it; the build defines it from the project's.
-inline constexpr char applicationVersion[] = TAVROLO_DISPLAY_VERSION;
+inline constexpr const char *applicationVersion = TAVROLO_DISPLAY_VERSION;
 
 #endif

@@ -21,20 +21,25 @@ namespace {
 
 constexpr QSize buttonPictureSize(101, 95);
 
+constexpr std::size_t handIndex(Hand hand)
+{
+    return static_cast<std::size_t>(tavrolo::handNumber(hand));
+}
+
 // Places and sizes on the window, in pixels.
 constexpr QRect barGeometry(24, 176, 361, 9);
 constexpr QRect imageGeometry(136, 32, 133, 119);
 constexpr QRect labelGeometry(32, 32, 41, 49);
 constexpr QRect optionGeometry(Hand hand)
 {
-    constexpr int lefts[] = {40, 152, 264};
-    return {lefts[tavrolo::handNumber(hand)], 200, 105, 97};
+    constexpr std::array lefts {40, 152, 264};
+    return {lefts.at(handIndex(hand)), 200, 105, 97};
 }
 
 const char *optionName(Hand hand)
 {
-    constexpr const char *names[] = {"Option1", "Option2", "Option3"};
-    return names[tavrolo::handNumber(hand)];
+    constexpr std::array names {"Option1", "Option2", "Option3"};
+    return names.at(handIndex(hand));
 }
 
 // What a screen reader says for each choice button.
@@ -50,8 +55,8 @@ QString handName(Hand hand)
 
 QPixmap handPicture(Hand hand)
 {
-    constexpr const char *files[] = {":/pictures/fist.bmp", ":/pictures/scissors.bmp", ":/pictures/paper.bmp"};
-    return QPixmap(QString::fromLatin1(files[tavrolo::handNumber(hand)]));
+    constexpr std::array files {":/pictures/fist.bmp", ":/pictures/scissors.bmp", ":/pictures/paper.bmp"};
+    return {QString::fromLatin1(files.at(handIndex(hand)))};
 }
 
 // The picture nearly fills its button, hiding the style's own pressed look, so
