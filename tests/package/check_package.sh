@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a fresh tree, validates what it
+# installs, and starts the installed game the way its menu entry does.
+set -euo pipefail
+build_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package" >/dev/null
+package=$(ls "$work"/package/tavrolo_*.deb)
+dpkg-deb -x "$package" "$work/root"
+root=$work/root
+echo "package: $(basename "$package")"
+
+depends=$(dpkg-deb -f "$package" Depends)
+echo "depends: $depends"
+grep -q 'libqt6widgets6' <<<"$depends" || { echo "the package does not depend on Qt Widgets"; exit 1; }
+
+desktop=$root/usr/share/applications/org.tavrolo.Tavrolo.desktop
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.tavrolo.Tavrolo.metainfo.xml"
+for size in 16 32; do
+    test -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/org.tavrolo.Tavrolo.png"
+done
+
+# Start it as the menu would: the entry's command, in the entry's folder.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+path_line=$(sed -n 's/^Path=//p' "$desktop")
+program=$root/usr/bin/$exec_line
+folder=$root$path_line
+for hand in pugno forbici carta; do
+    test -s "$folder/$hand.bmp" || { echo "the menu entry's folder lacks $hand.bmp"; exit 1; }
+done
+
+# Past the first reveal (about a second), the game must still run and must not
+# have fallen back to its own pictures.
+set +e
+(cd "$folder" && env -u QT_QPA_PLATFORM xvfb-run --auto-servernum timeout --preserve-status 3 "$program") \
+    >"$work/out" 2>"$work/err"
+status=$?
+set -e
+if [ "$status" -ne 143 ]; then
+    echo "the installed game did not keep running until stopped (status $status):"
+    cat "$work/err"
+    exit 1
+fi
+if grep -q 'cannot show' "$work/err"; then
+    echo "the installed game could not read its sample pictures:"
+    cat "$work/err"
+    exit 1
+fi
+echo "installed game ran from its menu entry with its sample pictures"
