@@ -20,6 +20,9 @@ using tavrolo::Hand;
 namespace {
 
 constexpr QSize buttonPictureSize(101, 95);
+// A reveal picture is shown in a box of 133 x 119 pixels: no file may make the
+// game set aside more than this for one, whatever size its header claims.
+constexpr int revealPictureMemoryLimitMiB = 16;
 
 constexpr std::size_t handIndex(Hand hand)
 {
@@ -198,6 +201,7 @@ tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
     if (fileName.empty())
         return {};
     QImageReader reader(QString::fromStdString(fileName));
+    reader.setAllocationLimit(revealPictureMemoryLimitMiB);
     const QImage image = reader.read();
     if (image.isNull())
         return {nullptr, reader.errorString().toStdString()};

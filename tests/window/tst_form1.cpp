@@ -6,12 +6,16 @@
 
 #include <QDir>
 #include <QMenuBar>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <iostream>
+
 #include <sstream>
+#include <unistd.h>
 
 using namespace tavrolo;
 using namespace tavrolo::test;
@@ -66,26 +70,27 @@ private slots:
     void unusableRevealFileShowsTheButtonsPicture();
 
 private:
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
     QString m_savedFolder;
 };
 
 // Each test plays in a folder of its own holding the sample reveal pictures.
 void TestForm1::init()
 {
-    QVERIFY(m_folder.isValid());
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
     for (const char *name : {"pugno.bmp", "forbici.bmp", "carta.bmp"}) {
-        const QString target = m_folder.filePath(QString::fromLatin1(name));
-        QFile::remove(target);
+        const QString target = m_folder->filePath(QString::fromLatin1(name));
         QVERIFY(QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + QString::fromLatin1(name), target));
     }
     m_savedFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_folder.path()));
+    QVERIFY(QDir::setCurrent(m_folder->path()));
 }
 
 void TestForm1::cleanup()
 {
     QDir::setCurrent(m_savedFolder);
+    m_folder.reset();
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const QWidget *window : windows)
@@ -288,23 +293,70 @@ void TestForm1::wholeTurnsThroughTheWindow()
 
 void TestForm1::unusableRevealFileShowsTheButtonsPicture_data()
 {
-    QTest::addColumn<QByteArray>("contents");
-    QTest::newRow("missing") << QByteArray();
-    QTest::newRow("not a picture") << QByteArray("BM this is not a bitmap");
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"missing", "zero bytes", "random bytes", "bitmap cut after its header",
+             "bitmap claiming 60000 x 60000", "a folder", "unreadable", "dangling link"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
+namespace {
+
+// A bitmap header (file and info) for width x height at 24 bits, with no pixels after it.
+QByteArray bitmapHeader(qint32 width, qint32 height)
+{
+    QByteArray header(54, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    qToLittleEndian<quint32>(54 + 3U * width * height, header.data() + 2);
+    qToLittleEndian<quint32>(54, header.data() + 10);
+    qToLittleEndian<quint32>(40, header.data() + 14);
+    qToLittleEndian<qint32>(width, header.data() + 18);
+    qToLittleEndian<qint32>(height, header.data() + 22);
+    qToLittleEndian<quint16>(1, header.data() + 26);
+    qToLittleEndian<quint16>(24, header.data() + 28);
+    return header;
+}
+
+// Puts a reveal file of the given kind in place of `name` in the current folder.
+bool makeBadRevealFile(const QString &kind, const QString &name)
+{
+    QFile::remove(name);
+    if (kind == QLatin1String("missing"))
+        return true;
+    if (kind == QLatin1String("a folder"))
+        return QDir().mkdir(name);
+    if (kind == QLatin1String("dangling link"))
+        return QFile::link(QStringLiteral("nowhere.bmp"), name);
+    QByteArray contents;
+    if (kind == QLatin1String("random bytes")) {
+        for (int i = 0; i < 4096; ++i)
+            contents.append(char(QRandomGenerator::global()->bounded(256)));
+    } else if (kind == QLatin1String("bitmap cut after its header")) {
+        contents = bitmapHeader(101, 95);
+    } else if (kind == QLatin1String("bitmap claiming 60000 x 60000")) {
+        contents = bitmapHeader(60000, 60000) + QByteArray(1024, '\x7f');
+    }
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        return false;
+    file.close();
+    if (kind == QLatin1String("unreadable"))
+        return file.setPermissions(QFileDevice::WriteOwner);
+    return true;
+}
+
+} // namespace
+
+// Whatever stands in the reveal file's place, the game shows its own picture
+// of the hand, says so once, and goes on to the next turn.
 void TestForm1::unusableRevealFileShowsTheButtonsPicture()
 {
-    QFETCH(QByteArray, contents);
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("run as root, where no permission denies a read");
 
-    for (const char *name : {"pugno.bmp", "forbici.bmp", "carta.bmp"}) {
-        QFile::remove(QString::fromLatin1(name));
-        if (!contents.isEmpty()) {
-            QFile file(QString::fromLatin1(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(contents);
-        }
-    }
+    for (const char *name : {"pugno.bmp", "forbici.bmp", "carta.bmp"})
+        QVERIFY(makeBadRevealFile(kind, QString::fromLatin1(name)));
     CapturedErrors errors;
     Form1 form;
     MessageBoxCloser closer(&form);
@@ -312,6 +364,7 @@ void TestForm1::unusableRevealFileShowsTheButtonsPicture()
 
     QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 2U, 5000);
     QCOMPARE(closer.seen.at(0).imageSize, QSize(101, 95)); // the button's own picture
+    QCOMPARE(closer.seen.at(1).imageSize, QSize(101, 95));
     const QString warnings = errors.text();
     const QString pickedFile = warnings.section(QLatin1Char('"'), 1, 1);
     QVERIFY2(QStringList({"pugno.bmp", "forbici.bmp", "carta.bmp"}).contains(pickedFile), qPrintable(warnings));
