@@ -96,8 +96,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent), m_turnCycle(*this, m_random, st
     m_choices = new QButtonGroup(this);
     m_choices->setExclusive(true);
     for (const Hand hand : {Hand::Paper, Hand::Scissors, Hand::Fist})
-        m_options.at(static_cast<std::size_t>(tavrolo::handNumber(hand)))
-            = createChoiceButton(hand, optionGeometry(hand));
+        m_options.at(handIndex(hand)) = createChoiceButton(hand, optionGeometry(hand));
 
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
@@ -116,13 +115,13 @@ Form1::Form1(QWidget *parent) : QWidget(parent), m_turnCycle(*this, m_random, st
 
     connect(m_timer1, &FormTimer::tick, this, &Form1::onTimerTick);
 
-    QWidget *option1 = m_options[0];
-    setTabOrder(option1, m_options[1]);
-    setTabOrder(m_options[1], m_options[2]);
-    // The bar and the hidden label come next in the tab order, but neither takes the focus.
+    // The bar and the hidden label follow the buttons in the tab order, but neither takes the focus.
+    auto [option1, option2, option3] = m_options;
+    setTabOrder(option1, option2);
+    setTabOrder(option2, option3);
     // The fist is pressed from the start, so a player who has not chosen yet
     // at the first reveal still gets a game rather than one that has stopped.
-    m_options[0]->setChecked(true);
+    option1->setChecked(true);
     option1->setFocus();
 
     setWindowTitle(QStringLiteral("Form1"));

@@ -36,6 +36,15 @@ private:
     std::streambuf *m_saved;
 };
 
+// The names of the computer's three reveal pictures.
+QStringList revealFiles()
+{
+    QStringList files;
+    for (const Hand hand : allHands)
+        files << QString::fromUtf8(revealFileName(hand).data(), qsizetype(revealFileName(hand).size()));
+    return files;
+}
+
 // The message the pressed fist gets against the pick in Label1.
 QString messageForFistAgainst(const QString &caption)
 {
@@ -79,9 +88,9 @@ void TestForm1::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    for (const char *name : {"pugno.bmp", "forbici.bmp", "carta.bmp"}) {
-        const QString target = m_folder->filePath(QString::fromLatin1(name));
-        QVERIFY(QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + QString::fromLatin1(name), target));
+    for (const QString &name : revealFiles()) {
+        const QString target = m_folder->filePath(name);
+        QVERIFY(QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + name, target));
     }
     m_savedFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder->path()));
@@ -355,8 +364,8 @@ void TestForm1::unusableRevealFileShowsTheButtonsPicture()
     if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
         QSKIP("run as root, where no permission denies a read");
 
-    for (const char *name : {"pugno.bmp", "forbici.bmp", "carta.bmp"})
-        QVERIFY(makeBadRevealFile(kind, QString::fromLatin1(name)));
+    for (const QString &name : revealFiles())
+        QVERIFY(makeBadRevealFile(kind, name));
     CapturedErrors errors;
     Form1 form;
     MessageBoxCloser closer(&form);
@@ -367,7 +376,7 @@ void TestForm1::unusableRevealFileShowsTheButtonsPicture()
     QCOMPARE(closer.seen.at(1).imageSize, QSize(101, 95));
     const QString warnings = errors.text();
     const QString pickedFile = warnings.section(QLatin1Char('"'), 1, 1);
-    QVERIFY2(QStringList({"pugno.bmp", "forbici.bmp", "carta.bmp"}).contains(pickedFile), qPrintable(warnings));
+    QVERIFY2(revealFiles().contains(pickedFile), qPrintable(warnings));
     QVERIFY2(warnings.contains(QDir::currentPath()), qPrintable(warnings));
     form.close();
 }
