@@ -82,6 +82,7 @@ void TestRealWindow::windowOpensAndClosesCleanly()
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // a real window, on the X server
     game.setProcessEnvironment(environment);
     game.setWorkingDirectory(QStringLiteral(TAVROLO_SAMPLES_DIR));
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel); // what it says shows in the test's log
     game.start(QStringLiteral(TAVROLO_EXECUTABLE), {});
     QVERIFY(game.waitForStarted());
 
