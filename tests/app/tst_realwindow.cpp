@@ -7,7 +7,38 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
+#include <utility>
+
 namespace {
+
+// The game's window and its outcome box, by their titles.
+constexpr const char *formTitle = "Form1";
+constexpr const char *boxTitle = "Tavrolo";
+
+// Windows come and go while the test looks at them; Xlib's own handler would
+// end the test on the first request that names one already gone.
+int ignoreXError(Display * /*display*/, XErrorEvent * /*error*/)
+{
+    return 0;
+}
+
+// Starts the built program on the X server, in the folder of the sample pictures.
+void startGame(QProcess &game)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // a real window, on the X server
+    game.setProcessEnvironment(environment);
+    game.setWorkingDirectory(QStringLiteral(TAVROLO_SAMPLES_DIR));
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel); // what it says shows in the test's log
+    // A shell that starts this suite in the background leaves SIGINT ignored,
+    // and the game would inherit that; a player's terminal does not.
+    game.setChildProcessModifier([] {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    });
+    game.start(QStringLiteral(TAVROLO_EXECUTABLE), {});
+}
 
 // The top-level window shown with `title`, or 0.
 Window findShownWindow(Display *display, const char *title)
@@ -57,6 +88,9 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void windowOpensAndClosesCleanly();
+    void closingWaitsForTheOpenBox();
+    void signalEndsTheGameAtOnce_data();
+    void signalEndsTheGameAtOnce();
     void withoutADisplayItSaysSoAndFails();
 
 private:
@@ -67,6 +101,7 @@ void TestRealWindow::initTestCase()
 {
     m_display = XOpenDisplay(nullptr);
     QVERIFY2(m_display, "no X server: run this test under xvfb-run");
+    XSetErrorHandler(ignoreXError);
 }
 
 void TestRealWindow::cleanupTestCase()
@@ -78,16 +113,11 @@ void TestRealWindow::cleanupTestCase()
 void TestRealWindow::windowOpensAndClosesCleanly()
 {
     QProcess game;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // a real window, on the X server
-    game.setProcessEnvironment(environment);
-    game.setWorkingDirectory(QStringLiteral(TAVROLO_SAMPLES_DIR));
-    game.setProcessChannelMode(QProcess::ForwardedErrorChannel); // what it says shows in the test's log
-    game.start(QStringLiteral(TAVROLO_EXECUTABLE), {});
+    startGame(game);
     QVERIFY(game.waitForStarted());
 
     Window form = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((form = findShownWindow(m_display, "Form1")) != 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((form = findShownWindow(m_display, formTitle)) != 0, 10000);
     XWindowAttributes attributes {};
     QVERIFY(XGetWindowAttributes(m_display, form, &attributes) != 0);
     QCOMPARE(QSize(attributes.width, attributes.height), QSize(413, 330));
@@ -95,13 +125,68 @@ void TestRealWindow::windowOpensAndClosesCleanly()
     // A window blocked by an open outcome box does not close: close the box first.
     const QDeadlineTimer deadline(10000);
     while (!game.waitForFinished(300) && !deadline.hasExpired()) {
-        if (const Window box = findShownWindow(m_display, "Tavrolo"))
+        if (const Window box = findShownWindow(m_display, boxTitle))
             askToClose(m_display, box);
         askToClose(m_display, form);
     }
     QCOMPARE(game.state(), QProcess::NotRunning);
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.exitCode(), 0);
+}
+
+void TestRealWindow::closingWaitsForTheOpenBox()
+{
+    QProcess game;
+    startGame(game);
+    QVERIFY(game.waitForStarted());
+    Window form = 0;
+    Window box = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((form = findShownWindow(m_display, formTitle)) != 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((box = findShownWindow(m_display, boxTitle)) != 0, 10000);
+
+    // While the outcome is on screen the window stays, and so does the box.
+    askToClose(m_display, form);
+    QVERIFY(!game.waitForFinished(500));
+    QCOMPARE(findShownWindow(m_display, boxTitle), box);
+
+    // Once the player has read it, the window closes as usual.
+    askToClose(m_display, box);
+    QTRY_COMPARE_WITH_TIMEOUT(findShownWindow(m_display, boxTitle), Window(0), 5000);
+    askToClose(m_display, form);
+    QVERIFY(game.waitForFinished(10000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
+}
+
+void TestRealWindow::signalEndsTheGameAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("waitFor"); // the title of the window to wait for, or none
+    QTest::addColumn<int>("signalNumber");
+
+    for (const auto &[name, number] : {std::pair {"SIGTERM", SIGTERM}, std::pair {"SIGINT", SIGINT}}) {
+        QTest::addRow("%s while starting", name) << QByteArray() << number;
+        QTest::addRow("%s while the bar fills", name) << QByteArray(formTitle) << number;
+        QTest::addRow("%s while the box is open", name) << QByteArray(boxTitle) << number;
+    }
+}
+
+// A desktop's logout or a terminal's Ctrl+C ends the game the conventional way:
+// by the signal itself, with no core and no handler of the game running late.
+void TestRealWindow::signalEndsTheGameAtOnce()
+{
+    QFETCH(QByteArray, waitFor);
+    QFETCH(int, signalNumber);
+
+    QProcess game;
+    startGame(game);
+    QVERIFY(game.waitForStarted());
+    if (!waitFor.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(findShownWindow(m_display, waitFor.constData()) != 0, 10000);
+
+    QCOMPARE(::kill(static_cast<pid_t>(game.processId()), signalNumber), 0);
+    QVERIFY(game.waitForFinished(10000));
+    QCOMPARE(game.exitStatus(), QProcess::CrashExit); // ended by a signal...
+    QCOMPARE(game.exitCode(), signalNumber); // ...the one sent, not an abort or a fault
 }
 
 void TestRealWindow::withoutADisplayItSaysSoAndFails()
