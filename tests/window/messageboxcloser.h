@@ -64,6 +64,33 @@ private:
     QTimer m_poll;
 };
 
+// Presses OK in each message box as soon as it shows; its own event loop then
+// ends at once. Counts the boxes and remembers the last text.
+class InstantBoxCloser : public QObject {
+public:
+    InstantBoxCloser() { qApp->installEventFilter(this); }
+    ~InstantBoxCloser() override { qApp->removeEventFilter(this); }
+    InstantBoxCloser(const InstantBoxCloser &) = delete;
+    InstantBoxCloser &operator=(const InstantBoxCloser &) = delete;
+    InstantBoxCloser(InstantBoxCloser &&) = delete;
+    InstantBoxCloser &operator=(InstantBoxCloser &&) = delete;
+
+    int closed = 0;
+    QString lastText;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Show) {
+            ++closed;
+            lastText = box->text();
+            QMetaObject::invokeMethod(box->button(QMessageBox::Ok), &QAbstractButton::click, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace tavrolo::test
 
 #endif

@@ -3,6 +3,7 @@
 // holds must not grow with the turns.
 
 #include "form1.h"
+#include "messageboxcloser.h"
 #include "outcome.h"
 
 #include <QAbstractButton>
@@ -35,31 +36,6 @@ std::size_t heapInUse()
 #endif
 }
 
-// Presses OK in each message box as soon as it shows; its own event loop then
-// ends at once. Counts the boxes and remembers the last text.
-class InstantBoxCloser : public QObject {
-public:
-    InstantBoxCloser() { qApp->installEventFilter(this); }
-    ~InstantBoxCloser() override { qApp->removeEventFilter(this); }
-    InstantBoxCloser(const InstantBoxCloser &) = delete;
-    InstantBoxCloser &operator=(const InstantBoxCloser &) = delete;
-
-    int closed = 0;
-    QString lastText;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *box = qobject_cast<QMessageBox *>(watched);
-        if (box && event->type() == QEvent::Show) {
-            ++closed;
-            lastText = box->text();
-            QMetaObject::invokeMethod(box->button(QMessageBox::Ok), &QAbstractButton::click, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 class TestLongPlay : public QObject {
@@ -76,7 +52,7 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    InstantBoxCloser closer;
+    tavrolo::test::InstantBoxCloser closer;
     tavrolo::TurnCycle &cycle = form.turnCycle();
     const auto *image = form.findChild<QLabel *>(QStringLiteral("Image1"));
     const auto *bar = form.findChild<QProgressBar *>(QStringLiteral("pb1"));
@@ -121,7 +97,7 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
     QVERIFY(messages.contains(closer.lastText));
 
     // Even 8 bytes kept per turn would add up to 80 000 here.
-    constexpr std::ptrdiff_t allowedGrowth = 32 * 1024;
+    constexpr std::ptrdiff_t allowedGrowth = std::ptrdiff_t {32} * 1024;
     const auto growth = static_cast<std::ptrdiff_t>(heapAtEnd) - static_cast<std::ptrdiff_t>(heapAfterWarmUp);
     // Printed past Qt's message count, which the offscreen platform's warnings use up.
     std::cout << "heap in use: " << heapAfterWarmUp << " bytes after " << warmUpReveals << " reveals, " << heapAtEnd

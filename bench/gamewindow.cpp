@@ -1,0 +1,94 @@
+// The game's real window with its real timer, watched by the benchmark probe.
+// Started as the game is, from the folder that holds the reveal pictures;
+// each outcome box is closed the moment it opens.
+
+#include "form1.h"
+#include "messageboxcloser.h"
+#include "probe.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+using bench::Clock;
+using bench::Task;
+
+// Form1 as it is, with the bar's value and the outcome box watched: the value
+// set on each tick gives the tick's place in its turn.
+class ProbedForm : public Form1 {
+public:
+    explicit ProbedForm(const Task &task) : m_task(task), m_probe(task, this)
+    {
+        // The constructor above has just run the load handler: the first turn starts now.
+        m_turnStart = Clock::now();
+        if (task.kind == Task::Kind::Rest)
+            releaseAllChoices(); // so the first reveal stops the game
+    }
+
+    void setBarValue(float value) override
+    {
+        m_lastTick = Clock::now();
+        // The first turn's ticks set 1 to 50; later turns start from 1, so their first tick sets 2.
+        const int k = static_cast<int>(value) - (m_turn == 0 ? 0 : 1);
+        m_probe.tickArrived(m_turn, k, m_turnStart);
+        if (m_task.kind == Task::Kind::HoldUp && k == bench::heldTick)
+            bench::holdUp();
+        const bool full = value == tavrolo::TurnCycle::barFull;
+        if (m_task.kind == Task::Kind::Play && m_turn > 0 && k == 1)
+            m_probe.startMeasuring();
+        if (m_task.kind == Task::Kind::Play && full && m_turn > 0)
+            m_probe.stopMeasuring();
+        if (m_task.kind == Task::Kind::Rest && full)
+            m_probe.measureRestAndQuit();
+        Form1::setBarValue(value);
+    }
+
+    void showMessage(const std::string &text) override
+    {
+        m_probe.recordTurn(m_turn, m_turnStart, m_lastTick);
+        Form1::showMessage(text);
+        // The box is closed: the timer is enabled again from here.
+        m_turnStart = Clock::now();
+        ++m_turn;
+        const int lastTurn = m_task.kind == Task::Kind::Play ? m_task.count + 1 : m_task.count;
+        if (m_task.kind != Task::Kind::Startup && m_turn == lastTurn)
+            m_probe.reportAndQuit();
+    }
+
+private:
+    void releaseAllChoices()
+    {
+        auto *choices = findChild<QButtonGroup *>();
+        choices->setExclusive(false);
+        for (QAbstractButton *button : choices->buttons())
+            button->setChecked(false);
+        choices->setExclusive(true);
+    }
+
+    Task m_task;
+    bench::Probe m_probe;
+    tavrolo::test::InstantBoxCloser m_closer;
+    int m_turn = 0;
+    Clock::time_point m_turnStart;
+    Clock::time_point m_lastTick;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    try {
+        ProbedForm form(Task::fromArguments(argc, argv));
+        form.show();
+        return QApplication::exec();
+    } catch (const std::exception &error) {
+        std::cerr << error.what() << '\n';
+        return 2;
+    }
+}

@@ -1,0 +1,188 @@
+#include "probe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QPaintEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <ctime>
+#include <iostream>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+// CPU time of every thread of the process, those gone included.
+std::int64_t processCpuNs()
+{
+    timespec time {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return std::int64_t {time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+// The most memory the process has held so far.
+long peakResidentKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss; // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
+}
+
+// A thread that waits and is woken again makes one voluntary context switch;
+// this counts them for every thread of the process, those gone included.
+std::int64_t processWakeups()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw; // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
+}
+
+// The same count for each live thread, keyed by "name/id"; the main thread is "main".
+std::map<std::string, std::int64_t> threadWakeups()
+{
+    std::map<std::string, std::int64_t> wakeups;
+    const QString self = QString::number(getpid());
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(id + QStringLiteral("/comm")));
+        QFile status(tasks.filePath(id + QStringLiteral("/status")));
+        if (!comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue; // the thread has just ended
+        const QString name = id == self ? QStringLiteral("main") : QString::fromUtf8(comm.readAll().trimmed());
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                wakeups[(name + QLatin1Char('/') + id).toStdString()]
+                    = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return wakeups;
+}
+
+// A widget's name and the rectangle it paints, in the window's coordinates:
+// "pb1 24,176 361x9".
+std::string paintedPlace(QObject *watched, const QRect &rect)
+{
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    const QString name = watched->objectName().isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
+                                                         : watched->objectName();
+    const QPoint topLeft = widget ? widget->mapTo(widget->window(), rect.topLeft()) : rect.topLeft();
+    return QStringLiteral("%1 %2,%3 %4x%5")
+        .arg(name)
+        .arg(topLeft.x())
+        .arg(topLeft.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+std::string threadName(const std::string &nameAndId)
+{
+    return nameAndId.substr(0, nameAndId.rfind('/'));
+}
+
+} // namespace
+
+std::int64_t nanoseconds(Clock::time_point time)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+Probe::Probe(const Task &task, QWidget *window) : m_task(task), m_window(window)
+{
+    qApp->installEventFilter(this);
+    // Long enough for the game's first reveal to count in its peak memory.
+    constexpr std::chrono::milliseconds startUpRun {1500};
+    if (task.kind == Task::Kind::Startup)
+        QTimer::singleShot(startUpRun, qApp, &QCoreApplication::quit);
+}
+
+void Probe::tickArrived(int turn, int k, Clock::time_point turnStart)
+{
+    const Clock::time_point arrived = Clock::now();
+    if (m_task.kind == Task::Kind::Ticks || m_task.kind == Task::Kind::HoldUp) {
+        const Clock::time_point due = turnStart + k * std::chrono::milliseconds(20);
+        std::cout << "tick " << turn << ' ' << k << ' ' << nanoseconds(arrived) << ' ' << nanoseconds(due) << '\n';
+    }
+    if (m_measuring)
+        ++m_ticksMeasured;
+}
+
+void Probe::recordTurn(int turn, Clock::time_point start, Clock::time_point end)
+{
+    std::cout << "turn_ns " << turn << ' ' << nanoseconds(end) - nanoseconds(start) << '\n';
+}
+
+void Probe::startMeasuring()
+{
+    m_measuring = true;
+    m_spanStart = Clock::now();
+    m_spanCpuStart = processCpuNs();
+    m_wakeups -= processWakeups();
+    m_spanThreadStart = threadWakeups();
+}
+
+void Probe::stopMeasuring()
+{
+    for (const auto &[thread, count] : threadWakeups()) {
+        const auto start = m_spanThreadStart.find(thread);
+        m_threadWakeups[threadName(thread)] += count - (start == m_spanThreadStart.end() ? 0 : start->second);
+    }
+    m_wakeups += processWakeups();
+    m_cpuNs += processCpuNs() - m_spanCpuStart;
+    m_wallNs += nanoseconds(Clock::now()) - nanoseconds(m_spanStart);
+    m_measuring = false;
+}
+
+void Probe::measureRestAndQuit()
+{
+    constexpr std::chrono::seconds settle {1};
+    QTimer::singleShot(settle, this, [this] {
+        startMeasuring();
+        QTimer::singleShot(std::chrono::seconds(m_task.count), this, [this] {
+            stopMeasuring();
+            reportAndQuit();
+        });
+    });
+}
+
+void Probe::reportAndQuit()
+{
+    std::cout << "measured " << m_wallNs << ' ' << m_cpuNs << ' ' << m_wakeups << ' ' << m_ticksMeasured << '\n';
+    for (const auto &[widget, count] : m_paints)
+        std::cout << "paint " << widget << ' ' << count << '\n';
+    for (const auto &[thread, count] : m_threadWakeups)
+        std::cout << "thread " << thread << ' ' << count << '\n';
+    std::cout.flush();
+    QCoreApplication::quit();
+}
+
+bool Probe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint) {
+        if (watched == m_window && !m_painted) {
+            m_painted = true;
+            std::cout << "first_paint_ns " << nanoseconds(Clock::now()) << std::endl;
+            // Start-up's own memory: the window shown, before the game's first reveal.
+            constexpr std::chrono::milliseconds settle {200};
+            QTimer::singleShot(
+                settle, this, [] { std::cout << "startup_peak_kib " << peakResidentKiB() << std::endl; });
+        }
+        if (m_measuring)
+            m_paints[paintedPlace(watched, dynamic_cast<QPaintEvent *>(event)->rect())]++;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void holdUp()
+{
+    const Clock::time_point end = Clock::now() + holdUpTime;
+    while (Clock::now() < end) { }
+}
+
+} // namespace bench
