@@ -56,7 +56,9 @@ public:
         m_turnStart = Clock::now();
         ++m_turn;
         const int lastTurn = m_task.kind == Task::Kind::Play ? m_task.count + 1 : m_task.count;
-        if (m_task.kind != Task::Kind::Startup && m_turn == lastTurn)
+        const bool played
+            = m_task.kind == Task::Kind::Ticks || m_task.kind == Task::Kind::HoldUp || m_task.kind == Task::Kind::Play;
+        if (played && m_turn == lastTurn)
             m_probe.reportAndQuit();
     }
 
@@ -78,13 +80,36 @@ private:
     Clock::time_point m_lastTick;
 };
 
+// Calls the tick handler of a hidden window directly, timing every call but the reveals.
+void timeTheHandler(ProbedForm &form, int turns)
+{
+    tavrolo::TurnCycle &cycle = form.turnCycle();
+    std::int64_t totalNs = 0;
+    int calls = 0;
+    for (int turn = 0; turn < turns; ++turn) {
+        while (cycle.barStep() + 1 < tavrolo::TurnCycle::barFull) {
+            const Clock::time_point start = Clock::now();
+            cycle.Timer1_Timer();
+            totalNs += bench::nanoseconds(Clock::now()) - bench::nanoseconds(start);
+            ++calls;
+        }
+        cycle.Timer1_Timer(); // the reveal
+    }
+    std::cout << "handler_ns " << totalNs << ' ' << calls << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    bench::TimingApplication app(argc, argv);
     try {
-        ProbedForm form(Task::fromArguments(argc, argv));
+        const Task task = Task::fromArguments(argc, argv);
+        ProbedForm form(task);
+        if (task.kind == Task::Kind::Handler) {
+            timeTheHandler(form, task.count);
+            return 0;
+        }
         form.show();
         return QApplication::exec();
     } catch (const std::exception &error) {

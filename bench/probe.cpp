@@ -34,6 +34,18 @@ long peakResidentKiB()
     return usage.ru_maxrss; // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
 }
 
+std::int64_t threadCpuNs()
+{
+    timespec time {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::int64_t {time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+TimingApplication *timingApplication()
+{
+    return dynamic_cast<TimingApplication *>(QCoreApplication::instance());
+}
+
 // A thread that waits and is woken again makes one voluntary context switch;
 // this counts them for every thread of the process, those gone included.
 std::int64_t processWakeups()
@@ -88,6 +100,23 @@ std::string threadName(const std::string &nameAndId)
 
 } // namespace
 
+bool TimingApplication::notify(QObject *receiver, QEvent *event)
+{
+    constexpr int tickInterval = 20;
+    if (event->type() == QEvent::Paint)
+        ++m_paints;
+    const auto *timer = event->type() == QEvent::Timer ? qobject_cast<QTimer *>(receiver) : nullptr;
+    if (timer == nullptr || timer->interval() != tickInterval)
+        return QApplication::notify(receiver, event);
+    const std::int64_t paintsBefore = m_paints;
+    const std::int64_t start = threadCpuNs();
+    const bool handled = QApplication::notify(receiver, event);
+    TickCost &cost = m_paints > paintsBefore ? m_paintingTicks : m_quietTicks;
+    cost.cpuNs += threadCpuNs() - start;
+    ++cost.ticks;
+    return handled;
+}
+
 std::int64_t nanoseconds(Clock::time_point time)
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
@@ -123,6 +152,8 @@ void Probe::startMeasuring()
     m_measuring = true;
     m_spanStart = Clock::now();
     m_spanCpuStart = processCpuNs();
+    m_spanPaintingStart = timingApplication()->paintingTicks();
+    m_spanQuietStart = timingApplication()->quietTicks();
     m_wakeups -= processWakeups();
     m_spanThreadStart = threadWakeups();
 }
@@ -135,6 +166,13 @@ void Probe::stopMeasuring()
     }
     m_wakeups += processWakeups();
     m_cpuNs += processCpuNs() - m_spanCpuStart;
+    const auto addSince = [](TimingApplication::TickCost &total, const TimingApplication::TickCost &start,
+                              const TimingApplication::TickCost &now) {
+        total.cpuNs += now.cpuNs - start.cpuNs;
+        total.ticks += now.ticks - start.ticks;
+    };
+    addSince(m_paintingTicks, m_spanPaintingStart, timingApplication()->paintingTicks());
+    addSince(m_quietTicks, m_spanQuietStart, timingApplication()->quietTicks());
     m_wallNs += nanoseconds(Clock::now()) - nanoseconds(m_spanStart);
     m_measuring = false;
 }
@@ -153,7 +191,9 @@ void Probe::measureRestAndQuit()
 
 void Probe::reportAndQuit()
 {
-    std::cout << "measured " << m_wallNs << ' ' << m_cpuNs << ' ' << m_wakeups << ' ' << m_ticksMeasured << '\n';
+    std::cout << "measured " << m_wallNs << ' ' << m_cpuNs << ' ' << m_wakeups << ' ' << m_ticksMeasured << '\n'
+              << "tick_cpu painting " << m_paintingTicks.cpuNs << ' ' << m_paintingTicks.ticks << '\n'
+              << "tick_cpu quiet " << m_quietTicks.cpuNs << ' ' << m_quietTicks.ticks << '\n';
     for (const auto &[widget, count] : m_paints)
         std::cout << "paint " << widget << ' ' << count << '\n';
     for (const auto &[thread, count] : m_threadWakeups)

@@ -3,6 +3,7 @@
 
 #include "task.h"
 
+#include <QApplication>
 #include <QObject>
 
 #include <chrono>
@@ -17,6 +18,29 @@ namespace bench {
 // The steady clock in nanoseconds; every process on the machine reads the same one.
 std::int64_t nanoseconds(Clock::time_point time);
 
+// The program's application object: it also times, in the main thread's own
+// CPU time, each 20 ms timer event it delivers, which is a tick with all that
+// the tick does at once, the bar's repaint included.
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // CPU time and count of the ticks that repainted something, and of those that did not.
+    struct TickCost {
+        std::int64_t cpuNs = 0;
+        std::int64_t ticks = 0;
+    };
+    [[nodiscard]] TickCost paintingTicks() const { return m_paintingTicks; }
+    [[nodiscard]] TickCost quietTicks() const { return m_quietTicks; }
+
+private:
+    TickCost m_paintingTicks;
+    TickCost m_quietTicks;
+    std::int64_t m_paints = 0;
+};
+
 // Watches a program's window and reports, one line per figure on standard
 // output, what the benchmark driver reads:
 //   first_paint_ns T
@@ -24,8 +48,10 @@ std::int64_t nanoseconds(Clock::time_point time);
 //   tick TURN K ARRIVED_NS DUE_NS
 //   turn_ns TURN LENGTH_NS
 //   measured WALL_NS CPU_NS WAKEUPS TICKS
+//   tick_cpu painting|quiet CPU_NS TICKS
 //   paint WIDGET X,Y WIDTHxHEIGHT COUNT
 //   thread NAME WAKEUPS
+//   handler_ns TOTAL_NS CALLS
 class Probe : public QObject {
 public:
     Probe(const Task &task, QWidget *window);
@@ -63,6 +89,10 @@ private:
 
     Clock::time_point m_spanStart;
     std::int64_t m_spanCpuStart = 0;
+    TimingApplication::TickCost m_paintingTicks;
+    TimingApplication::TickCost m_quietTicks;
+    TimingApplication::TickCost m_spanPaintingStart;
+    TimingApplication::TickCost m_spanQuietStart;
     std::map<std::string, std::int64_t> m_spanThreadStart;
 };
 

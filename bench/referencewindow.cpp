@@ -47,9 +47,12 @@ ReferenceWindow::ReferenceWindow(QWidget *parent) : QWidget(parent)
 
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(20);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        ++m_ticks;
-        emit ticked(m_ticks);
-        m_bar->setValue((m_ticks - 1) % 50 + 1);
-    });
+    connect(&m_timer, &QTimer::timeout, this, &ReferenceWindow::step);
+}
+
+void ReferenceWindow::step()
+{
+    ++m_ticks;
+    emit ticked(m_ticks);
+    m_bar->setValue((m_ticks - 1) % 50 + 1);
 }

@@ -17,6 +17,8 @@ public:
     explicit ReferenceWindow(QWidget *parent = nullptr);
 
     QTimer &timer() { return m_timer; }
+    // What each tick does.
+    void step();
 
 signals:
     // On each tick, before the bar is stepped; `tick` counts from 1 since the timer started.

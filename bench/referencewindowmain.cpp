@@ -22,7 +22,7 @@ constexpr int firstTurnTicks = 50;
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    bench::TimingApplication app(argc, argv);
     Task task;
     try {
         task = Task::fromArguments(argc, argv);
@@ -33,12 +33,25 @@ int main(int argc, char *argv[])
 
     ReferenceWindow window;
     bench::Probe probe(task, &window);
+    if (task.kind == Task::Kind::Handler) {
+        // The game's turns but the reveals: 49 ticks each, timed one by one.
+        std::int64_t totalNs = 0;
+        const int calls = task.count * (ticksPerTurn - 1);
+        for (int call = 0; call < calls; ++call) {
+            const Clock::time_point callStart = Clock::now();
+            window.step();
+            totalNs += bench::nanoseconds(Clock::now()) - bench::nanoseconds(callStart);
+        }
+        std::cout << "handler_ns " << totalNs << ' ' << calls << std::endl;
+        return 0;
+    }
     const Clock::time_point start = Clock::now();
     QObject::connect(&window, &ReferenceWindow::ticked, &window, [&](int tick) {
         probe.tickArrived(0, tick, start);
         const int lastTick = firstTurnTicks + ticksPerTurn * (task.count - 1);
         switch (task.kind) {
-        case Task::Kind::Startup: break;
+        case Task::Kind::Startup:
+        case Task::Kind::Handler: break;
         case Task::Kind::Ticks:
         case Task::Kind::HoldUp:
             if (tick == lastTick)

@@ -316,6 +316,7 @@ struct Cost {
     double cpuMs = 0;
     double wakeups = 0;
     double ticks = 0;
+    std::map<std::string, std::pair<double, double>> tickCpu; // painting or quiet: CPU ms, ticks
     std::map<std::string, double> paints;
     std::map<std::string, double> threadWakeups;
 };
@@ -338,6 +339,10 @@ Cost cost(const std::vector<Run> &runs)
             total.cpuMs += static_cast<double>(std::stoll(line.at(2))) / 1e6;
             total.wakeups += static_cast<double>(std::stoll(line.at(3)));
             total.ticks += static_cast<double>(std::stoll(line.at(4)));
+        }
+        for (const auto &line : oneRun.find("tick_cpu")) {
+            total.tickCpu[line.at(1)].first += static_cast<double>(std::stoll(line.at(2))) / 1e6;
+            total.tickCpu[line.at(1)].second += static_cast<double>(std::stoll(line.at(3)));
         }
         for (const auto &line : oneRun.find("paint"))
             total.paints[nameOf(line)] += std::stod(line.back());
@@ -363,8 +368,23 @@ std::string counts(const std::map<std::string, double> &wakeups)
     return text.empty() ? "none" : text;
 }
 
-void playAndRest(const Programs &programs, int rounds, int turns, int restSeconds)
+void playAndRest(const Programs &programs, int rounds, int turns, int restSeconds, int handlerTurns)
 {
+    std::vector<Run> gameHandler;
+    std::vector<Run> referenceHandler;
+    programs.alternate(rounds, {"handler", std::to_string(handlerTurns)}, gameHandler, referenceHandler);
+    const auto handlerNs = [](const std::vector<Run> &runs) {
+        double totalNs = 0;
+        double calls = 0;
+        for (const Run &oneRun : runs) {
+            for (const auto &line : oneRun.find("handler_ns")) {
+                totalNs += std::stod(line.at(1));
+                calls += std::stod(line.at(2));
+            }
+        }
+        return totalNs / calls;
+    };
+
     std::vector<Run> gamePlay;
     std::vector<Run> referencePlay;
     programs.alternate(rounds, {"play", std::to_string(turns)}, gamePlay, referencePlay);
@@ -378,6 +398,15 @@ void playAndRest(const Programs &programs, int rounds, int turns, int restSecond
     const Cost floorAtRest = cost(referenceRest);
     const auto cpuShare = [](const Cost &c) { return c.cpuMs / 10 / c.wallS; }; // per cent of one core
     const auto wakeupRate = [](const Cost &c) { return c.wakeups / c.wallS; };
+    // µs of the main thread's CPU per tick, for ticks that repaint and for those that do not.
+    const auto tickCpu = [](const std::string &kind) {
+        return [kind](const Cost &c) {
+            const auto found = c.tickCpu.find(kind);
+            return found == c.tickCpu.end() ? NAN : found->second.first * 1000 / found->second.second;
+        };
+    };
+    const auto paintingTick = tickCpu("painting");
+    const auto quietTick = tickCpu("quiet");
     // The figure over all runs, and in brackets its lowest and highest in one run.
     const auto withSpread = [](const std::vector<Run> &runs, const auto &figure, int decimals) {
         std::vector<double> perRun;
@@ -396,6 +425,15 @@ void playAndRest(const Programs &programs, int rounds, int turns, int restSecond
               << "| wake-ups per second while the bar fills, all threads | " << withSpread(gamePlay, wakeupRate, 0)
               << " | " << withSpread(referencePlay, wakeupRate, 0) << " | "
               << ratio(wakeupRate(ours), wakeupRate(floor)) << " | ≤ 1.0 |\n"
+              << "| main thread's CPU for a tick that repaints the bar | " << withSpread(gamePlay, paintingTick, 1)
+              << " µs | " << withSpread(referencePlay, paintingTick, 1) << " µs | "
+              << ratio(paintingTick(ours), paintingTick(floor)) << " | ≤ 1.0 |\n"
+              << "| main thread's CPU for a tick that does not | " << withSpread(gamePlay, quietTick, 1) << " µs | "
+              << withSpread(referencePlay, quietTick, 1) << " µs | " << ratio(quietTick(ours), quietTick(floor))
+              << " | ≤ 1.0 |\n"
+              << "| a tick on a hidden window, called directly: handler and bar, no painting | "
+              << fixed(handlerNs(gameHandler) / 1000, 2) << " µs | " << fixed(handlerNs(referenceHandler) / 1000, 2)
+              << " µs | " << ratio(handlerNs(gameHandler), handlerNs(referenceHandler)) << " | |\n"
               << "| widgets painted per tick | " << perTick(ours.paints, ours.ticks) << " | "
               << perTick(floor.paints, floor.ticks) << " | | the bar only |\n"
               << "| CPU at rest, all threads, % of a core | " << fixed(cpuShare(oursAtRest), 3) << " | "
@@ -430,7 +468,7 @@ int main(int argc, char *argv[])
         tickAccuracy(programs, quick ? 1 : 3, quick ? 2 : 10);
         heldTick(programs, quick ? 2 : 5);
         startUp(programs, quick ? 1 : 15);
-        playAndRest(programs, quick ? 1 : 6, quick ? 1 : 8, quick ? 1 : 5);
+        playAndRest(programs, quick ? 1 : 6, quick ? 1 : 8, quick ? 1 : 5, quick ? 2 : 200);
     } catch (const std::exception &error) {
         std::cerr << "tavrolo_bench: " << error.what() << '\n';
         return 1;

@@ -15,7 +15,8 @@ Task Task::fromArguments(int argc, char *argv[])
     if (kind == "startup")
         return task;
     if (arguments.size() != 3)
-        throw std::invalid_argument("usage: startup | ticks TURNS | holdup TURNS | play TURNS | rest SECONDS");
+        throw std::invalid_argument(
+            "usage: startup | ticks TURNS | holdup TURNS | play TURNS | rest SECONDS | handler TURNS");
     task.count = std::stoi(arguments[2]);
     if (kind == "ticks")
         task.kind = Kind::Ticks;
@@ -25,6 +26,8 @@ Task Task::fromArguments(int argc, char *argv[])
         task.kind = Kind::Play;
     else if (kind == "rest")
         task.kind = Kind::Rest;
+    else if (kind == "handler")
+        task.kind = Kind::Handler;
     else
         throw std::invalid_argument("unknown task: " + std::string(kind));
     return task;

@@ -14,8 +14,10 @@ using Clock = std::chrono::steady_clock;
 //   holdup N       the same, but the 10th tick of each turn keeps the thread 27 ms
 //   play N         play N turns after the first, measuring the cost of filling the bar
 //   rest S         let the bar fill once and stop, then measure S seconds at rest
+//   handler N      with the window hidden, call the tick's handler directly for
+//                  N turns and time it, the reveals left out
 struct Task {
-    enum class Kind { Startup, Ticks, HoldUp, Play, Rest } kind = Kind::Startup;
+    enum class Kind { Startup, Ticks, HoldUp, Play, Rest, Handler } kind = Kind::Startup;
     int count = 0; // turns, or seconds at rest
 
     static Task fromArguments(int argc, char *argv[]);
