@@ -86,14 +86,17 @@ void timeTheHandler(ProbedForm &form, int turns)
     tavrolo::TurnCycle &cycle = form.turnCycle();
     std::int64_t totalNs = 0;
     int calls = 0;
+    // The tick that takes the bar to full is the reveal.
+    const auto revealComesNext
+        = [&cycle] { return static_cast<float>(cycle.barStep() + 1) == tavrolo::TurnCycle::barFull; };
     for (int turn = 0; turn < turns; ++turn) {
-        while (cycle.barStep() + 1 < tavrolo::TurnCycle::barFull) {
+        while (!revealComesNext()) {
             const Clock::time_point start = Clock::now();
             cycle.Timer1_Timer();
             totalNs += bench::nanoseconds(Clock::now()) - bench::nanoseconds(start);
             ++calls;
         }
-        cycle.Timer1_Timer(); // the reveal
+        cycle.Timer1_Timer();
     }
     std::cout << "handler_ns " << totalNs << ' ' << calls << std::endl;
 }
