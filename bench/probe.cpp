@@ -18,27 +18,26 @@ namespace bench {
 
 namespace {
 
-// CPU time of every thread of the process, those gone included.
-std::int64_t processCpuNs()
+// CPU time in nanoseconds: CLOCK_PROCESS_CPUTIME_ID counts every thread of the
+// process, those gone included; CLOCK_THREAD_CPUTIME_ID the calling thread.
+std::int64_t cpuNs(clockid_t clock)
 {
     timespec time {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    clock_gettime(clock, &time);
     return std::int64_t {time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+rusage ownUsage()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage;
 }
 
 // The most memory the process has held so far.
 long peakResidentKiB()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss; // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
-}
-
-std::int64_t threadCpuNs()
-{
-    timespec time {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return std::int64_t {time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+    return ownUsage().ru_maxrss; // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
 }
 
 TimingApplication *timingApplication()
@@ -50,9 +49,7 @@ TimingApplication *timingApplication()
 // this counts them for every thread of the process, those gone included.
 std::int64_t processWakeups()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_nvcsw; // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
+    return ownUsage().ru_nvcsw; // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
 }
 
 // The same count for each live thread, keyed by "name/id"; the main thread is "main".
@@ -109,10 +106,10 @@ bool TimingApplication::notify(QObject *receiver, QEvent *event)
     if (timer == nullptr || timer->interval() != tickInterval)
         return QApplication::notify(receiver, event);
     const std::int64_t paintsBefore = m_paints;
-    const std::int64_t start = threadCpuNs();
+    const std::int64_t start = cpuNs(CLOCK_THREAD_CPUTIME_ID);
     const bool handled = QApplication::notify(receiver, event);
     TickCost &cost = m_paints > paintsBefore ? m_paintingTicks : m_quietTicks;
-    cost.cpuNs += threadCpuNs() - start;
+    cost.cpuNs += cpuNs(CLOCK_THREAD_CPUTIME_ID) - start;
     ++cost.ticks;
     return handled;
 }
@@ -151,7 +148,7 @@ void Probe::startMeasuring()
 {
     m_measuring = true;
     m_spanStart = Clock::now();
-    m_spanCpuStart = processCpuNs();
+    m_spanCpuStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
     m_spanPaintingStart = timingApplication()->paintingTicks();
     m_spanQuietStart = timingApplication()->quietTicks();
     m_wakeups -= processWakeups();
@@ -165,7 +162,7 @@ void Probe::stopMeasuring()
         m_threadWakeups[threadName(thread)] += count - (start == m_spanThreadStart.end() ? 0 : start->second);
     }
     m_wakeups += processWakeups();
-    m_cpuNs += processCpuNs() - m_spanCpuStart;
+    m_cpuNs += cpuNs(CLOCK_PROCESS_CPUTIME_ID) - m_spanCpuStart;
     const auto addSince = [](TimingApplication::TickCost &total, const TimingApplication::TickCost &start,
                               const TimingApplication::TickCost &now) {
         total.cpuNs += now.cpuNs - start.cpuNs;
