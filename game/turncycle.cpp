@@ -2,6 +2,7 @@
 
 #include "formcontrols.h"
 #include "outcome.h"
+#include "printablequote.h"
 #include "randomsource.h"
 
 #include <array>
@@ -144,9 +145,13 @@ void TurnCycle::warnOnce(const std::string &fileName, const std::string &failure
 {
     if (!m_warnedFiles.insert(fileName).second)
         return;
-    m_warnings << "Tavrolo: cannot show \"" << fileName << "\" from the folder \"" << currentFolder()
-               << "\": " << failure << "; showing the game's own picture of the hand instead.\n";
+    m_warnings << "Tavrolo: cannot show " << printableQuote(fileName) << " from the folder "
+               << printableQuote(currentFolder()) << ": " << failure
+               << "; showing the game's own picture of the hand instead.\n";
     m_warnings.flush();
+    // A warning that could not be written (a closed pipe, a full disk) is lost,
+    // but must not silence the ones after it.
+    m_warnings.clear();
 }
 
 } // namespace tavrolo
