@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +48,8 @@ void finishStartUp()
 
 int main(int argc, char *argv[])
 {
+    // A warning written to a closed pipe or terminal must not end the game.
+    std::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(startUpMessageHandler);
     QApplication app(argc, argv);
     finishStartUp();

@@ -2,12 +2,16 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -23,19 +27,22 @@ int ignoreXError(Display * /*display*/, XErrorEvent * /*error*/)
     return 0;
 }
 
-// Starts the built program on the X server, in the folder of the sample pictures.
-void startGame(QProcess &game)
+// Starts the built program on the X server, by default in the folder of the
+// sample pictures and with what it says in the test's log (or on `errorFd`).
+void startGame(QProcess &game, const QString &folder = QStringLiteral(TAVROLO_SAMPLES_DIR), int errorFd = -1)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // a real window, on the X server
     game.setProcessEnvironment(environment);
-    game.setWorkingDirectory(QStringLiteral(TAVROLO_SAMPLES_DIR));
-    game.setProcessChannelMode(QProcess::ForwardedErrorChannel); // what it says shows in the test's log
+    game.setWorkingDirectory(folder);
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A shell that starts this suite in the background leaves SIGINT ignored,
     // and the game would inherit that; a player's terminal does not.
-    game.setChildProcessModifier([] {
+    game.setChildProcessModifier([errorFd] {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
+        if (errorFd >= 0)
+            ::dup2(errorFd, STDERR_FILENO);
     });
     game.start(QStringLiteral(TAVROLO_EXECUTABLE), {});
 }
@@ -92,6 +99,7 @@ private slots:
     void signalEndsTheGameAtOnce_data();
     void signalEndsTheGameAtOnce();
     void withoutADisplayItSaysSoAndFails();
+    void warningToAClosedPipeDoesNotEndTheGame();
 
 private:
     Display *m_display = nullptr;
@@ -204,6 +212,32 @@ void TestRealWindow::withoutADisplayItSaysSoAndFails()
     const QString errors = QString::fromLocal8Bit(game.readAllStandardError());
     QCOMPARE(errors.count(QLatin1Char('\n')), 1);
     QVERIFY2(errors.contains(QLatin1String("no display")), qPrintable(errors));
+}
+
+// `tavrolo 2>&1 | head -c1`: the reader of the game's standard error has gone
+// when the game warns that it cannot show a reveal picture. The game goes on.
+void TestRealWindow::warningToAClosedPipeDoesNotEndTheGame()
+{
+    QTemporaryDir emptyFolder; // no reveal pictures: the first reveal warns
+    QVERIFY(emptyFolder.isValid());
+    std::array<int, 2> pipe {};
+    QCOMPARE(::pipe2(pipe.data(), O_CLOEXEC), 0);
+    ::close(pipe[0]);
+    QProcess game;
+    startGame(game, emptyFolder.path(), pipe[1]);
+    QVERIFY(game.waitForStarted());
+    ::close(pipe[1]);
+
+    // The box comes after the warning: it shows only if the warning did not end the game.
+    Window box = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((box = findShownWindow(m_display, boxTitle)) != 0, 10000);
+    QCOMPARE(game.state(), QProcess::Running);
+    askToClose(m_display, box);
+    QTRY_COMPARE_WITH_TIMEOUT(findShownWindow(m_display, boxTitle), Window(0), 5000);
+    askToClose(m_display, findShownWindow(m_display, formTitle));
+    QVERIFY(game.waitForFinished(10000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRealWindow)
