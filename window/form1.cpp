@@ -6,11 +6,12 @@
 #include "pixmappicture.h"
 
 #include <QButtonGroup>
-#include <QImageReader>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <iostream>
 
@@ -20,10 +21,6 @@ using tavrolo::Hand;
 namespace {
 
 constexpr QSize buttonPictureSize(101, 95);
-// A reveal picture is shown in a box of 133 x 119 pixels: no file may make the
-// game set aside more than this for one, whatever size its header claims.
-constexpr int revealPictureMemoryLimitMiB = 16;
-
 constexpr std::size_t handIndex(Hand hand)
 {
     return static_cast<std::size_t>(tavrolo::handNumber(hand));
@@ -82,7 +79,9 @@ QIcon choiceIcon(const QPixmap &picture, const QColor &highlight)
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QWidget(parent), m_turnCycle(*this, m_random, std::cerr)
+Form1::Form1(const Form1Setup &setup)
+    : m_revealPictures(setup.pictureHelper.isEmpty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper),
+      m_turnCycle(*this, m_random, std::cerr)
 {
     // The controls, in the order the layout creates them.
     m_timer1 = new FormTimer(this);
@@ -131,6 +130,8 @@ Form1::Form1(QWidget *parent) : QWidget(parent), m_turnCycle(*this, m_random, st
     setFixedSize(clientSize);
 
     m_turnCycle.Form_Load();
+    // The first reveal's helper starts once the window is up, so that it is ready by then.
+    QTimer::singleShot(0, this, [this] { m_revealPictures.startHelperAhead(); });
 }
 
 QPushButton *Form1::createChoiceButton(Hand hand, const QRect &geometry)
@@ -197,14 +198,18 @@ bool Form1::optionValue(ChoiceButton button) const
 
 tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
 {
-    if (fileName.empty())
+    if (fileName.empty()) {
+        // The empty name clears the box at the end of each reveal: the time to
+        // start the helper that will read the next one.
+        m_revealPictures.startHelperAhead();
         return {};
-    QImageReader reader(QString::fromStdString(fileName));
-    reader.setAllocationLimit(revealPictureMemoryLimitMiB);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {nullptr, reader.errorString().toStdString()};
-    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(image)), {}};
+    }
+    // In device pixels: a larger picture comes back as the box will show it.
+    const QSize box = m_image1->contentsRect().size() * m_image1->devicePixelRatio();
+    RevealPictureLoader::Loaded loaded = m_revealPictures.load(QFile::decodeName(fileName.c_str()), box);
+    if (loaded.image.isNull())
+        return {nullptr, loaded.failure};
+    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(std::move(loaded.image))), {}};
 }
 
 std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)

@@ -3,8 +3,10 @@
 
 #include "formcontrols.h"
 #include "randomsource.h"
+#include "revealpictureloader.h"
 #include "turncycle.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +16,11 @@ class FormTimer;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
+
+// What Form1 works with beside its controls; an empty field takes the game's own.
+struct Form1Setup {
+    QString pictureHelper; // the program that decodes reveal pictures; empty: the one installed with the game
+};
 
 // The game's one window: the bar, the three choice buttons, the box that
 // shows the computer's hand and the hidden label that holds its pick. It has
@@ -25,7 +32,7 @@ class Form1 : public QWidget, public tavrolo::FormControls {
 public:
     static constexpr QSize clientSize {413, 330};
 
-    explicit Form1(QWidget *parent = nullptr);
+    explicit Form1(const Form1Setup &setup = {});
 
     tavrolo::TurnCycle &turnCycle() { return m_turnCycle; }
 
@@ -54,6 +61,7 @@ private:
     QLabel *m_image1 = nullptr;
     QLabel *m_label1 = nullptr;
 
+    RevealPictureLoader m_revealPictures;
     tavrolo::ClockSeededRandom m_random;
     tavrolo::TurnCycle m_turnCycle;
 };

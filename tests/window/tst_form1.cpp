@@ -1,3 +1,4 @@
+#include "badrevealfiles.h"
 #include "form1.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
@@ -5,12 +6,12 @@
 #include "outcome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenuBar>
-#include <QRandomGenerator>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <iostream>
 
@@ -20,7 +21,15 @@
 using namespace tavrolo;
 using namespace tavrolo::test;
 
+Q_DECLARE_METATYPE(tavrolo::test::BadFile)
+
 namespace {
+
+// The picture helper as this build made it.
+QString builtPictureHelper()
+{
+    return QStringLiteral(TAVROLO_PICTURE_HELPER);
+}
 
 // Sends what the game writes to std::cerr to a string for as long as it lives.
 class CapturedErrors {
@@ -75,8 +84,8 @@ private slots:
     void noTickBeforeTheLoad();
     void barKeepsSinglePrecisionValues();
     void wholeTurnsThroughTheWindow();
-    void unusableRevealFileShowsTheButtonsPicture_data();
-    void unusableRevealFileShowsTheButtonsPicture();
+    void revealFilesCannotFreezeOrSwellTheGame_data();
+    void revealFilesCannotFreezeOrSwellTheGame();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -108,7 +117,7 @@ void TestForm1::cleanup()
 
 void TestForm1::windowSettings()
 {
-    Form1 form;
+    Form1 form(Form1Setup {builtPictureHelper()});
     QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
     QCOMPARE(form.size(), QSize(413, 330));
     QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -144,7 +153,7 @@ void TestForm1::controlsStandWhereTheLayoutPutsThem()
     QFETCH(bool, shown);
     QFETCH(bool, enabled);
 
-    Form1 form;
+    Form1 form(Form1Setup {builtPictureHelper()});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto *control = form.findChild<QWidget *>(name);
@@ -157,7 +166,7 @@ void TestForm1::controlsStandWhereTheLayoutPutsThem()
 
 void TestForm1::controlsAreCreatedInLayoutOrder()
 {
-    Form1 form;
+    Form1 form(Form1Setup {builtPictureHelper()});
     QStringList names;
     for (const QObject *child : form.children()) {
         if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
@@ -168,7 +177,7 @@ void TestForm1::controlsAreCreatedInLayoutOrder()
 
 void TestForm1::tabOrderRunsThroughTheChoices()
 {
-    Form1 form;
+    Form1 form(Form1Setup {builtPictureHelper()});
     // The chain is a ring; the bar and the hidden label never take the focus.
     QStringList tabbed;
     const QWidget *option1 = form.findChild<QWidget *>(QStringLiteral("Option1"));
@@ -189,7 +198,7 @@ void TestForm1::tabOrderRunsThroughTheChoices()
 
 void TestForm1::choiceButtonsFormOneGroup()
 {
-    Form1 form;
+    Form1 form(Form1Setup {builtPictureHelper()});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *fist = form.findChild<QPushButton *>(QStringLiteral("Option1"));
@@ -212,7 +221,7 @@ void TestForm1::choiceButtonsFormOneGroup()
 
 void TestForm1::arrowKeysMoveTheChoice()
 {
-    Form1 form;
+    Form1 form(Form1Setup {builtPictureHelper()});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
@@ -226,7 +235,7 @@ void TestForm1::arrowKeysMoveTheChoice()
 
 void TestForm1::hiddenLabelNeverShows()
 {
-    Form1 form;
+    Form1 form(Form1Setup {builtPictureHelper()});
     form.setLabelCaption("2");
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -269,7 +278,7 @@ void TestForm1::barKeepsSinglePrecisionValues()
 // Three turns on the real window, its real timer and real message boxes.
 void TestForm1::wholeTurnsThroughTheWindow()
 {
-    Form1 form;
+    Form1 form(Form1Setup {builtPictureHelper()});
     auto *timer = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
     QSignalSpy ticks(timer, &FormTimer::tick);
     MessageBoxCloser closer(&form);
@@ -300,84 +309,149 @@ void TestForm1::wholeTurnsThroughTheWindow()
     form.close();
 }
 
-void TestForm1::unusableRevealFileShowsTheButtonsPicture_data()
+void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
 {
-    QTest::addColumn<QString>("kind");
-    for (const char *kind : {"missing", "zero bytes", "random bytes", "bitmap cut after its header",
-             "bitmap claiming 60000 x 60000", "a folder", "unreadable", "dangling link"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
+    QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<QString>("helper"); // the picture helper's program, if not the one built
+    QTest::addColumn<QString>("reason"); // in the warning; none when the picture is shown
+
+    const QString built;
+    // clang-format off
+    QTest::newRow("missing")                      << BadFile::Missing                      << built << "there is no such file";
+    QTest::newRow("zero bytes")                   << BadFile::ZeroBytes                    << built << "not a picture";
+    QTest::newRow("random bytes")                 << BadFile::RandomBytes                  << built << "not a picture";
+    QTest::newRow("bitmap cut after its header")  << BadFile::BitmapCutAfterItsHeader      << built << "not a picture";
+    QTest::newRow("bitmap claiming 60000 x 60000") << BadFile::BitmapClaiming60000Square   << built << "not a picture";
+    QTest::newRow("RLE8 bitmap claiming 3000 x 3000") << BadFile::Rle8BitmapClaiming3000Square << built << "more memory";
+    QTest::newRow("PNG with compressed text")     << BadFile::PngWithCompressedText        << built << "more memory";
+    QTest::newRow("JPEG with 100,000 scans")      << BadFile::JpegWithManyScans            << built << "took longer";
+    QTest::newRow("a folder")                     << BadFile::Folder                       << built << "it is a folder";
+    QTest::newRow("unreadable")                   << BadFile::Unreadable                   << built << "permission to read it is denied";
+    QTest::newRow("dangling link")                << BadFile::DanglingLink                 << built << "there is no such file";
+    QTest::newRow("named pipe")                   << BadFile::NamedPipe                    << built << "not a regular file";
+    QTest::newRow("link to a terminal device")    << BadFile::LinkToADevice                << built << "not a regular file";
+    QTest::newRow("no picture helper")            << BadFile::Sample << "/nonexistent/helper" << "could not be started";
+    QTest::newRow("2048 x 2048 progressive JPEG") << BadFile::LargeProgressiveJpeg         << built << QString();
+    // clang-format on
 }
 
 namespace {
 
-// A bitmap header (file and info) for width x height at 24 bits, with no pixels after it.
-QByteArray bitmapHeader(qint32 width, qint32 height)
+// The process's peak resident memory since it was last reset, in KiB.
+qint64 peakResidentKiB()
 {
-    QByteArray header(54, '\0');
-    header[0] = 'B';
-    header[1] = 'M';
-    qToLittleEndian<quint32>(54 + 3U * width * height, header.data() + 2);
-    qToLittleEndian<quint32>(54, header.data() + 10);
-    qToLittleEndian<quint32>(40, header.data() + 14);
-    qToLittleEndian<qint32>(width, header.data() + 18);
-    qToLittleEndian<qint32>(height, header.data() + 22);
-    qToLittleEndian<quint16>(1, header.data() + 26);
-    qToLittleEndian<quint16>(24, header.data() + 28);
-    return header;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
 }
 
-// Puts a reveal file of the given kind in place of `name` in the current folder.
-bool makeBadRevealFile(const QString &kind, const QString &name)
+void resetPeakResident()
 {
-    QFile::remove(name);
-    if (kind == QLatin1String("missing"))
-        return true;
-    if (kind == QLatin1String("a folder"))
-        return QDir().mkdir(name);
-    if (kind == QLatin1String("dangling link"))
-        return QFile::link(QStringLiteral("nowhere.bmp"), name);
-    QByteArray contents;
-    if (kind == QLatin1String("random bytes")) {
-        for (int i = 0; i < 4096; ++i)
-            contents.append(char(QRandomGenerator::global()->bounded(256)));
-    } else if (kind == QLatin1String("bitmap cut after its header")) {
-        contents = bitmapHeader(101, 95);
-    } else if (kind == QLatin1String("bitmap claiming 60000 x 60000")) {
-        contents = bitmapHeader(60000, 60000) + QByteArray(1024, '\x7f');
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Form1, noting how long each reveal holds the window: from the tick that
+// fills the bar to the box that answers the player.
+class RevealTimedForm : public Form1 {
+public:
+    using Form1::Form1;
+    std::vector<qint64> revealMilliseconds;
+
+    void setBarValue(float value) override
+    {
+        if (value == TurnCycle::barFull)
+            m_reveal.start();
+        Form1::setBarValue(value);
     }
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        return false;
-    file.close();
-    if (kind == QLatin1String("unreadable"))
-        return file.setPermissions(QFileDevice::WriteOwner);
-    return true;
+    void showMessage(const std::string &text) override
+    {
+        revealMilliseconds.push_back(m_reveal.elapsed());
+        Form1::showMessage(text);
+    }
+
+private:
+    QElapsedTimer m_reveal;
+};
+
+// Runs one row of this test again as the unprivileged user "nobody": root may read any file.
+void runRowAsNobody(const char *row)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral("setpriv"),
+        {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+            QStringLiteral("revealFilesCannotFreezeOrSwellTheGame:%1").arg(QString::fromLatin1(row))});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
 }
 
 } // namespace
 
-// Whatever stands in the reveal file's place, the game shows its own picture
-// of the hand, says so once, and goes on to the next turn.
-void TestForm1::unusableRevealFileShowsTheButtonsPicture()
+// Whatever stands in a reveal file's place, the game shows its own picture of
+// the hand, says once why, stays as small and as quick as with a good picture,
+// and goes on to the next turn.
+void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
 {
-    QFETCH(QString, kind);
-    if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
-        QSKIP("run as root, where no permission denies a read");
+    QFETCH(BadFile, kind);
+    QFETCH(QString, helper);
+    QFETCH(QString, reason);
+    if (kind == BadFile::Unreadable && ::geteuid() == 0) {
+        runRowAsNobody(QTest::currentDataTag());
+        return;
+    }
 
-    for (const QString &name : revealFiles())
-        QVERIFY(makeBadRevealFile(kind, name));
+    const BadRevealFile badFile(kind);
     CapturedErrors errors;
-    Form1 form;
+    RevealTimedForm form(Form1Setup {helper.isEmpty() ? builtPictureHelper() : helper});
     MessageBoxCloser closer(&form);
+    qint64 goodPeak = 0;
+    qint64 badPeak = 0;
+    bool madeBadFiles = true;
+    // The first turn warms up; the second is a good reveal to measure against;
+    // the third reads the bad files; the fourth shows that the game goes on.
+    closer.whileOpen = [&] {
+        if (closer.seen.size() == 2) {
+            goodPeak = peakResidentKiB();
+            for (const QString &name : revealFiles())
+                madeBadFiles = madeBadFiles && badFile.putInPlaceOf(name);
+        } else if (closer.seen.size() == 3) {
+            badPeak = peakResidentKiB();
+        }
+        resetPeakResident();
+    };
     form.show();
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 4U, 15000);
+    QVERIFY(madeBadFiles);
 
-    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 2U, 5000);
-    QCOMPARE(closer.seen.at(0).imageSize, QSize(101, 95)); // the button's own picture
-    QCOMPARE(closer.seen.at(1).imageSize, QSize(101, 95));
+    const QSize shown = closer.seen.at(2).imageSize;
     const QString warnings = errors.text();
-    const QString pickedFile = warnings.section(QLatin1Char('"'), 1, 1);
-    QVERIFY2(revealFiles().contains(pickedFile), qPrintable(warnings));
-    QVERIFY2(warnings.contains(QDir::currentPath()), qPrintable(warnings));
+    if (reason.isEmpty()) {
+        QCOMPARE(shown, QSize(131, 117)); // the picture, as the box shows it
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    } else {
+        QCOMPARE(shown, QSize(101, 95)); // the button's own picture
+        const QString firstWarning = warnings.section(QLatin1Char('\n'), 0, 0);
+        const QString file = firstWarning.section(QLatin1Char('"'), 1, 1);
+        QVERIFY2(revealFiles().contains(file), qPrintable(warnings));
+        QVERIFY2(firstWarning.contains(reason), qPrintable(warnings));
+        QVERIFY2(firstWarning.contains(QDir::currentPath()), qPrintable(warnings));
+        QCOMPARE(warnings.count(QLatin1Char('"') + file + QLatin1Char('"')), 1); // once per file
+    }
+    const qint64 grewKiB = badPeak - goodPeak;
+    QVERIFY2(goodPeak > 0 && grewKiB < 16 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
+    QVERIFY2(form.revealMilliseconds.at(2) < 1000,
+        qPrintable(QStringLiteral("the reveal held the window %1 ms").arg(form.revealMilliseconds.at(2))));
     form.close();
 }
 

@@ -49,7 +49,7 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
 {
     // The computer's hands come from the sample pictures.
     QVERIFY(QDir::setCurrent(QStringLiteral(TAVROLO_SAMPLES_DIR)));
-    Form1 form;
+    Form1 form(Form1Setup {QStringLiteral(TAVROLO_PICTURE_HELPER)});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     tavrolo::test::InstantBoxCloser closer;

@@ -1,0 +1,136 @@
+#include "decodepicture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QSize>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrolo::picturehelper {
+
+namespace {
+
+Status statusFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return Status::Missing;
+    case EACCES:
+    case EPERM: return Status::PermissionDenied;
+    case EISDIR: return Status::Folder;
+    case ENXIO:
+    case ENODEV:
+    case EWOULDBLOCK: return Status::NotRegularFile;
+    case ENOMEM: return Status::TooMuchMemory;
+    default: return Status::ReadError;
+    }
+}
+
+Status statusOfFileType(const struct stat &info)
+{
+    if (S_ISDIR(info.st_mode))
+        return Status::Folder;
+    if (!S_ISREG(info.st_mode))
+        return Status::NotRegularFile;
+    if (info.st_size > maxFileBytes)
+        return Status::TooLarge;
+    return Status::Decoded;
+}
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    FileDescriptor(FileDescriptor &&) = delete;
+    FileDescriptor &operator=(FileDescriptor &&) = delete;
+    [[nodiscard]] int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads the file's contents: no more than the size it had when it was checked,
+// so that a file that keeps growing (or a special file that claims a size of 0)
+// cannot make the helper read on.
+Status readContents(const QByteArray &fileName, QByteArray &contents)
+{
+    // Looked at before it is opened: opening a pipe or a device could block, or do something.
+    struct stat info { };
+    if (::stat(fileName.constData(), &info) != 0)
+        return statusFromErrno(errno);
+    if (const Status status = statusOfFileType(info); status != Status::Decoded)
+        return status;
+
+    const FileDescriptor file(::open(fileName.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        return statusFromErrno(errno);
+    // The name may have been given to another file since it was looked at.
+    if (::fstat(file.get(), &info) != 0)
+        return statusFromErrno(errno);
+    if (const Status status = statusOfFileType(info); status != Status::Decoded)
+        return status;
+
+    contents.resize(static_cast<qsizetype>(info.st_size));
+    qsizetype done = 0;
+    while (done < contents.size()) {
+        const ssize_t got = ::read(file.get(), contents.data() + done, static_cast<size_t>(contents.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return statusFromErrno(errno);
+        if (got == 0)
+            break; // it shrank since: decode what there is
+        done += got;
+    }
+    contents.truncate(done);
+    return Status::Decoded;
+}
+
+bool tooManyPixels(const QSize &size)
+{
+    return size.isValid() && std::int64_t {size.width()} * size.height() * 4 > maxPictureBytes;
+}
+
+} // namespace
+
+Decoded decodePicture(const QByteArray &fileName, const QSize &box)
+{
+    QByteArray contents;
+    if (const Status status = readContents(fileName, contents); status != Status::Decoded)
+        return {status, {}};
+
+    QBuffer buffer(&contents);
+    buffer.open(QIODevice::ReadOnly);
+    // The content decides the format, whatever the name's ending says.
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(static_cast<int>(maxPictureBytes / (1024 * 1024)));
+    if (tooManyPixels(reader.size()))
+        return {Status::TooMuchMemory, {}};
+
+    errno = 0;
+    QImage image = reader.read();
+    if (image.isNull()) {
+        const bool outOfMemory = errno == ENOMEM || tooManyPixels(reader.size());
+        return {outOfMemory ? Status::TooMuchMemory : Status::NotAPicture, {}};
+    }
+    if (image.width() > box.width() || image.height() > box.height())
+        image = image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Scaling and converting fail only for want of memory.
+    if (image.isNull())
+        return {Status::TooMuchMemory, {}};
+    return {Status::Decoded, image};
+}
+
+} // namespace tavrolo::picturehelper

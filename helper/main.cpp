@@ -1,0 +1,181 @@
+// The picture helper: decodes one reveal picture for the game, in a process of
+// its own, so that nothing a file does can reach the game's memory, time or life.
+// The game starts it ahead of the reveal; it loads its decoders, waits for the
+// request, sets its memory limit, decodes, answers and ends.
+
+#include "decodepicture.h"
+#include "pictureprotocol.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDataStream>
+#include <QImageReader>
+#include <QSize>
+
+#include <cerrno>
+#include <exception>
+#include <new>
+#include <optional>
+
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace tavrolo::picturehelper;
+
+namespace {
+
+[[noreturn]] void exitWith(Status status)
+{
+    ::_exit(static_cast<int>(status));
+}
+
+// Running out of memory under the limit is an answer, not a crash.
+void reportMemoryExhaustion()
+{
+    std::set_new_handler([] { exitWith(Status::TooMuchMemory); });
+    std::set_terminate([] {
+        try {
+            if (const std::exception_ptr pending = std::current_exception())
+                std::rethrow_exception(pending);
+        } catch (const std::bad_alloc &) {
+            exitWith(Status::TooMuchMemory);
+        } catch (...) { // NOLINT(bugprone-empty-catch): any other end is a failure to read
+        }
+        exitWith(Status::NotAPicture);
+    });
+}
+
+// Threads a decoder starts get small stacks, and all share one heap, so that
+// the address space the budget allows goes to pictures.
+void keepThreadsSmall()
+{
+    constexpr std::size_t threadStackBytes = 256 * 1024;
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) == 0) {
+        pthread_attr_setstacksize(&attributes, threadStackBytes);
+        pthread_setattr_default_np(&attributes);
+        pthread_attr_destroy(&attributes);
+    }
+    mallopt(M_ARENA_MAX, 1);
+}
+
+// Loads every image format's decoder and runs the usual path once on a tiny
+// bitmap, so that their code is in place before the game asks: this counts
+// with the helper's start, not with the reveal's time or the picture's budget.
+void loadDecoders()
+{
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(2, 2, QImage::Format_RGB888).save(&buffer, "BMP");
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.read()
+        .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+struct Request {
+    QSize box;
+    QByteArray fileName;
+};
+
+// Waits for the game's request on standard input, to its end.
+std::optional<Request> readRequest()
+{
+    QByteArray bytes;
+    bytes.resize(maxRequestBytes);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(STDIN_FILENO, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+
+    QDataStream stream(bytes);
+    quint32 width = 0;
+    quint32 height = 0;
+    stream >> width >> height;
+    constexpr quint32 largestBox = 4096;
+    if (stream.status() != QDataStream::Ok || width == 0 || height == 0 || width > largestBox || height > largestBox)
+        return std::nullopt;
+    Request request {QSize(static_cast<int>(width), static_cast<int>(height)), bytes.mid(2 * sizeof(quint32))};
+    if (request.fileName.isEmpty() || request.fileName.contains('\0'))
+        return std::nullopt;
+    return request;
+}
+
+// From here on the helper may take no more than the budget beyond what it holds.
+bool limitMemory()
+{
+    long pages = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "re")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    if (pages <= 0)
+        return false;
+    const auto limit = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + memoryBudgetBytes);
+    const rlimit addressSpace {limit, limit};
+    return ::setrlimit(RLIMIT_AS, &addressSpace) == 0;
+}
+
+bool writeAll(const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool writeAnswer(const QImage &image)
+{
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
+    stream << static_cast<quint32>(image.width()) << static_cast<quint32>(image.height());
+    if (!writeAll(header.constData(), static_cast<std::size_t>(header.size())))
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const char *>(
+            image.constScanLine(y)); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+        if (!writeAll(row, static_cast<std::size_t>(image.width()) * 4))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    reportMemoryExhaustion();
+    keepThreadsSmall();
+    loadDecoders();
+
+    const std::optional<Request> request = readRequest();
+    if (!request)
+        exitWith(Status::BadRequest);
+    if (!limitMemory())
+        exitWith(Status::TooMuchMemory);
+
+    const Decoded decoded = decodePicture(request->fileName, request->box);
+    if (decoded.status != Status::Decoded)
+        exitWith(decoded.status);
+    if (!writeAnswer(decoded.image))
+        exitWith(Status::ReadError);
+    exitWith(Status::Decoded);
+}

@@ -1,0 +1,207 @@
+#include "badrevealfiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+namespace tavrolo::test {
+
+namespace {
+
+// A bitmap's file and info headers for width x height, with what follows them.
+QByteArray bitmapHeader(qint32 width, qint32 height, quint16 bitsPerPixel, quint32 compression, quint32 colours)
+{
+    constexpr int headersBytes = 54;
+    QByteArray header(headersBytes, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    qToLittleEndian<quint32>(headersBytes + colours * 4, header.data() + 10);
+    qToLittleEndian<quint32>(40, header.data() + 14);
+    qToLittleEndian<qint32>(width, header.data() + 18);
+    qToLittleEndian<qint32>(height, header.data() + 22);
+    qToLittleEndian<quint16>(1, header.data() + 26);
+    qToLittleEndian<quint16>(bitsPerPixel, header.data() + 28);
+    qToLittleEndian<quint32>(compression, header.data() + 30);
+    qToLittleEndian<quint32>(colours, header.data() + 46);
+    return header;
+}
+
+QByteArray finishBitmap(QByteArray bitmap)
+{
+    qToLittleEndian<quint32>(quint32(bitmap.size()), bitmap.data() + 2);
+    return bitmap;
+}
+
+// 3000 x 3000 at 8 bits, run-length coded: the whole picture is one "end of
+// bitmap" code, so about 1 KiB claims 9 million pixels.
+QByteArray rle8BitmapClaiming3000Square()
+{
+    constexpr quint32 rle8 = 1;
+    QByteArray bitmap = bitmapHeader(3000, 3000, 8, rle8, 256);
+    bitmap += QByteArray(256 * 4, '\0'); // the palette
+    bitmap += QByteArray("\0\1", 2); // end of bitmap
+    return finishBitmap(bitmap);
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFU;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    chunk += type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(type + data), crc.data());
+    return chunk + crc;
+}
+
+QByteArray zlibStream(const QByteArray &data)
+{
+    return qCompress(data, 9).mid(4); // qCompress puts the length before the stream
+}
+
+// A 1 x 1 picture carrying text chunks that each inflate from a few KiB to
+// 7.5 MiB: a reader that keeps the texts swells by far more than the picture.
+QByteArray pngWithCompressedText()
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(1, header.data());
+    qToBigEndian<quint32>(1, header.data() + 4);
+    header[8] = 8; // bits per sample
+    header[9] = 2; // RGB
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += pngChunk("IHDR", header);
+    const QByteArray text = QByteArray("comment\0\0", 9) + zlibStream(QByteArray(7'500'000, 'a'));
+    for (int i = 0; i < 8; ++i)
+        png += pngChunk("zTXt", text);
+    png += pngChunk("IDAT", zlibStream(QByteArray(4, '\0')));
+    png += pngChunk("IEND", {});
+    return png;
+}
+
+QByteArray jpegOf(const QImage &image, bool progressive)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return jpeg;
+}
+
+// Where the marker segment at `at` ends. A scan's segment goes on through
+// its coded data, up to the next marker.
+qsizetype jpegSegmentEnd(const QByteArray &jpeg, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return quint8(jpeg.at(i)); };
+    const auto isMarker
+        = [&](qsizetype i) { return byte(i) == 0xFF && byte(i + 1) != 0 && (byte(i + 1) & 0xF8U) != 0xD0; };
+    qsizetype end = at + 2 + (qsizetype(byte(at + 2)) << 8U | byte(at + 3));
+    if (byte(at + 1) == 0xDA) {
+        while (end + 1 < jpeg.size() && !isMarker(end))
+            ++end;
+    }
+    return end;
+}
+
+// A progressive 2048 x 2048 picture in which one scan of a few bytes is
+// repeated 100,000 times: each repeat makes the decoder visit every block again.
+QByteArray jpegWithManyScans()
+{
+    QImage grey(2048, 2048, QImage::Format_RGB32);
+    grey.fill(Qt::gray);
+    const QByteArray jpeg = jpegOf(grey, true);
+    for (qsizetype at = 2; at + 4 < jpeg.size();) {
+        const qsizetype end = jpegSegmentEnd(jpeg, at);
+        const bool singleComponentScan = quint8(jpeg.at(at + 1)) == 0xDA && jpeg.at(at + 4) == 1;
+        if (singleComponentScan)
+            return jpeg.left(end) + jpeg.mid(at, end - at).repeated(100'000) + jpeg.mid(end);
+        at = end;
+    }
+    return {};
+}
+
+QByteArray randomBytes()
+{
+    QRandomGenerator generator(20261213); // the same bytes on every run
+    QByteArray bytes(4096, '\0');
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// A real picture, 2048 x 2048 and progressive.
+QByteArray largeProgressiveJpeg()
+{
+    QImage picture(2048, 2048, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 2048, 2048);
+    gradient.setColorAt(0, Qt::yellow);
+    gradient.setColorAt(1, Qt::darkMagenta);
+    painter.fillRect(picture.rect(), gradient);
+    painter.end();
+    return jpegOf(picture, true);
+}
+
+QByteArray contentsOf(BadFile kind)
+{
+    switch (kind) {
+    case BadFile::RandomBytes: return randomBytes();
+    case BadFile::BitmapCutAfterItsHeader: return finishBitmap(bitmapHeader(101, 95, 24, 0, 0));
+    case BadFile::BitmapClaiming60000Square:
+        return finishBitmap(bitmapHeader(60000, 60000, 24, 0, 0) + QByteArray(1024, '\x7f'));
+    case BadFile::Rle8BitmapClaiming3000Square: return rle8BitmapClaiming3000Square();
+    case BadFile::PngWithCompressedText: return pngWithCompressedText();
+    case BadFile::JpegWithManyScans: return jpegWithManyScans();
+    case BadFile::LargeProgressiveJpeg: return largeProgressiveJpeg();
+    default: return {};
+    }
+}
+
+} // namespace
+
+BadRevealFile::BadRevealFile(BadFile kind) : m_kind(kind), m_contents(contentsOf(kind))
+{
+}
+
+bool BadRevealFile::putInPlaceOf(const QString &name) const
+{
+    const BadFile kind = m_kind;
+    if (kind == BadFile::Sample)
+        return true;
+    QFile::remove(name);
+    switch (kind) {
+    case BadFile::Missing: return true;
+    case BadFile::Folder: return QDir().mkdir(name);
+    case BadFile::DanglingLink: return QFile::link(QStringLiteral("nowhere.bmp"), name);
+    case BadFile::NamedPipe: return ::mkfifo(QFile::encodeName(name).constData(), 0600) == 0;
+    case BadFile::LinkToADevice: return QFile::link(QStringLiteral("/dev/tty"), name);
+    default: break;
+    }
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_contents) != m_contents.size())
+        return false;
+    file.close();
+    if (kind == BadFile::Unreadable)
+        return file.setPermissions(QFileDevice::WriteOwner);
+    return true;
+}
+
+} // namespace tavrolo::test

@@ -1,0 +1,45 @@
+#ifndef TAVROLO_TESTS_BADREVEALFILES_H
+#define TAVROLO_TESTS_BADREVEALFILES_H
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavrolo::test {
+
+// Files that a player's folder may hold under a reveal picture's name, made
+// small by the test itself: each would freeze, swell or stop a game that read
+// it carelessly.
+enum class BadFile {
+    Sample, // the sample picture left as it is
+    LargeProgressiveJpeg, // not bad: within every limit, though its decoder needs 40 MiB
+    Missing,
+    ZeroBytes,
+    RandomBytes,
+    BitmapCutAfterItsHeader,
+    BitmapClaiming60000Square,
+    Rle8BitmapClaiming3000Square,
+    PngWithCompressedText,
+    JpegWithManyScans,
+    Folder,
+    Unreadable,
+    DanglingLink,
+    NamedPipe,
+    LinkToADevice,
+};
+
+// A file of one kind, made once: its contents are ready before any
+// measurement starts, so that making it is not counted against the game.
+class BadRevealFile {
+public:
+    explicit BadRevealFile(BadFile kind);
+    // Puts the file in place of `name` in the current folder.
+    [[nodiscard]] bool putInPlaceOf(const QString &name) const;
+
+private:
+    BadFile m_kind;
+    QByteArray m_contents;
+};
+
+} // namespace tavrolo::test
+
+#endif

@@ -1,0 +1,47 @@
+#ifndef TAVROLO_WINDOW_REVEALPICTURELOADER_H
+#define TAVROLO_WINDOW_REVEALPICTURELOADER_H
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QProcess;
+class QSize;
+
+// Reads the computer's reveal pictures through the picture helper: a process
+// of its own, with hard limits on memory and time, so that no file in the
+// game's folder can freeze the game, swell it or end it. The game waits for
+// the helper a bounded time and then gives up on the file.
+class RevealPictureLoader {
+public:
+    explicit RevealPictureLoader(QString helperProgram);
+    ~RevealPictureLoader();
+    RevealPictureLoader(const RevealPictureLoader &) = delete;
+    RevealPictureLoader &operator=(const RevealPictureLoader &) = delete;
+    RevealPictureLoader(RevealPictureLoader &&) = delete;
+    RevealPictureLoader &operator=(RevealPictureLoader &&) = delete;
+
+    // The helper installed with the game, found from the game's own folder.
+    [[nodiscard]] static QString installedHelper();
+
+    // Starts a helper now, so that its start-up is over by the time a picture is asked for.
+    void startHelperAhead();
+
+    struct Loaded {
+        QImage image; // no larger than the box asked for; null when the file could not be used
+        std::string failure; // why, when it could not
+    };
+    // The named file from the current folder, scaled to `box` (device pixels) if it is larger.
+    [[nodiscard]] Loaded load(const QString &fileName, const QSize &box);
+
+private:
+    [[nodiscard]] std::unique_ptr<QProcess> startHelper() const;
+    [[nodiscard]] Loaded askHelper(QProcess &helper, const QString &fileName, const QSize &box) const;
+
+    QString m_helperProgram;
+    std::unique_ptr<QProcess> m_waitingHelper;
+};
+
+#endif
