@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QTimer>
 
 #include <iostream>
 #include <stdexcept>
@@ -22,7 +23,8 @@ using bench::Task;
 // set on each tick gives the tick's place in its turn.
 class ProbedForm : public Form1 {
 public:
-    explicit ProbedForm(const Task &task) : m_task(task), m_probe(task, this)
+    explicit ProbedForm(const Task &task)
+        : Form1(Form1Setup {QStringLiteral(TAVROLO_PICTURE_HELPER)}), m_task(task), m_probe(task, this)
     {
         // The constructor above has just run the load handler: the first turn starts now.
         m_turnStart = Clock::now();
@@ -51,6 +53,8 @@ public:
     void showMessage(const std::string &text) override
     {
         m_probe.recordTurn(m_turn, m_turnStart, m_lastTick);
+        // Runs once the box's own event loop has shown it.
+        QTimer::singleShot(0, this, [this, revealTick = m_lastTick] { m_probe.recordReveal(m_turn, revealTick); });
         Form1::showMessage(text);
         // The box is closed: the timer is enabled again from here.
         m_turnStart = Clock::now();

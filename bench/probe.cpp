@@ -144,6 +144,11 @@ void Probe::recordTurn(int turn, Clock::time_point start, Clock::time_point end)
     std::cout << "turn_ns " << turn << ' ' << nanoseconds(end) - nanoseconds(start) << '\n';
 }
 
+void Probe::recordReveal(int turn, Clock::time_point revealTick)
+{
+    std::cout << "reveal_ns " << turn << ' ' << nanoseconds(Clock::now()) - nanoseconds(revealTick) << '\n';
+}
+
 void Probe::startMeasuring()
 {
     m_measuring = true;

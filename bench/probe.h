@@ -47,6 +47,7 @@ private:
 //   startup_peak_kib KIB
 //   tick TURN K ARRIVED_NS DUE_NS
 //   turn_ns TURN LENGTH_NS
+//   reveal_ns TURN NS
 //   measured WALL_NS CPU_NS WAKEUPS TICKS
 //   tick_cpu painting|quiet CPU_NS TICKS
 //   paint WIDGET X,Y WIDTHxHEIGHT COUNT
@@ -60,6 +61,8 @@ public:
     // The tick tasks report it; a span being measured counts it.
     void tickArrived(int turn, int k, Clock::time_point turnStart);
     void recordTurn(int turn, Clock::time_point start, Clock::time_point end);
+    // The outcome box is up: the time since the tick that filled the bar.
+    void recordReveal(int turn, Clock::time_point revealTick);
 
     // Measures the CPU time and wake-ups of all threads and the widgets painted
     // between the two calls; may be called for several spans, which add up.

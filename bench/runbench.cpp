@@ -239,7 +239,15 @@ void tickAccuracy(const Programs &programs, int rounds, int turns)
     turnLengths(game, first, later);
     std::cout << "| first turn, from the load | " << lengths(first, 1000) << " | | | 1000 ms ± 3 (idle), ± 5 (busy) |\n"
               << "| later turns, from the box's close | " << lengths(later, 980)
-              << " | | | 980 ms ± 3 (idle), ± 5 (busy) |\n\n";
+              << " | | | 980 ms ± 3 (idle), ± 5 (busy) |\n";
+    std::vector<double> reveals;
+    for (const Run &oneRun : game) {
+        for (const auto &line : oneRun.find("reveal_ns"))
+            reveals.push_back(static_cast<double>(std::stoll(line.at(2))) / 1e6);
+    }
+    std::cout << "| reveal, from the tick that fills the bar to the box, 131 × 117 bitmap | median "
+              << fixed(percentile(reveals, 0.5), 2) << " ms, max " << fixed(percentile(reveals, 1.0), 2)
+              << " ms | | | < 16 ms |\n\n";
 }
 
 void heldTick(const Programs &programs, int turns)
