@@ -73,9 +73,9 @@ void loadDecoders()
     buffer.close();
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.read()
-        .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage decoded = reader.read();
+    [[maybe_unused]] const QImage shown = decoded.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 struct Request {
