@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,10 +26,16 @@ Q_DECLARE_METATYPE(tavrolo::test::BadFile)
 
 namespace {
 
-// The picture helper as this build made it.
+// The picture helper as this build made it (or a copy, when a row runs as another user).
 QString builtPictureHelper()
 {
-    return QStringLiteral(TAVROLO_PICTURE_HELPER);
+    return qEnvironmentVariable("TAVROLO_TEST_HELPER", QStringLiteral(TAVROLO_PICTURE_HELPER));
+}
+
+// The folder of the sample pictures (or a copy, when a row runs as another user).
+QString samplesFolder()
+{
+    return qEnvironmentVariable("TAVROLO_TEST_SAMPLES", QStringLiteral(TAVROLO_SAMPLES_DIR));
 }
 
 // Sends what the game writes to std::cerr to a string for as long as it lives.
@@ -99,7 +106,7 @@ void TestForm1::init()
     QVERIFY(m_folder->isValid());
     for (const QString &name : revealFiles()) {
         const QString target = m_folder->filePath(name);
-        QVERIFY(QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + name, target));
+        QVERIFY(QFile::copy(samplesFolder() + QLatin1Char('/') + name, target));
     }
     m_savedFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder->path()));
@@ -380,16 +387,51 @@ private:
     QElapsedTimer m_reveal;
 };
 
-// Runs one row of this test again as the unprivileged user "nobody": root may read any file.
+// Copies `from` into `folder`, readable and runnable by anyone.
+QString shareCopy(const QString &from, const QDir &folder)
+{
+    const QString to = folder.filePath(QFileInfo(from).fileName());
+    QFile::copy(from, to);
+    QFile::setPermissions(to,
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther
+            | QFileDevice::WriteOwner);
+    return to;
+}
+
+// Runs one row of this test again as the unprivileged user "nobody": root may
+// read any file. The build may lie where nobody cannot reach, so the child runs
+// from copies of the test, the helper and the samples in a folder of its own.
 void runRowAsNobody(const char *row)
 {
-    QProcess child;
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    QVERIFY(QFile::setPermissions(shared.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
+    const QDir folder(shared.path());
+    QVERIFY(folder.mkdir(QStringLiteral("samples")));
+    for (const QString &name : revealFiles())
+        shareCopy(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + name, QDir(folder.filePath(QStringLiteral("samples"))));
+    QFile::setPermissions(folder.filePath(QStringLiteral("samples")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TAVROLO_TEST_HELPER"), shareCopy(builtPictureHelper(), folder));
+    environment.insert(QStringLiteral("TAVROLO_TEST_SAMPLES"), folder.filePath(QStringLiteral("samples")));
+    // LeakSanitizer stops a program whose suppressions file it cannot read.
+    QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
+    const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]*)"));
+    if (const QRegularExpressionMatch match = suppressions.match(leakOptions); match.hasMatch()) {
+        leakOptions.replace(match.captured(1), shareCopy(match.captured(1), folder));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), leakOptions);
+    }
+
+    QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QStringLiteral("setpriv"),
-        {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+        {"--reuid=65534", "--regid=65534", "--clear-groups", shareCopy(QCoreApplication::applicationFilePath(), folder),
             QStringLiteral("revealFilesCannotFreezeOrSwellTheGame:%1").arg(QString::fromLatin1(row))});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
