@@ -120,10 +120,8 @@ Decoded decodePicture(const QByteArray &fileName, const QSize &box)
 
     errno = 0;
     QImage image = reader.read();
-    if (image.isNull()) {
-        const bool outOfMemory = errno == ENOMEM || tooManyPixels(reader.size());
-        return {outOfMemory ? Status::TooMuchMemory : Status::NotAPicture, {}};
-    }
+    if (image.isNull())
+        return {errno == ENOMEM ? Status::TooMuchMemory : Status::NotAPicture, {}};
     if (image.width() > box.width() || image.height() > box.height())
         image = image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.convertTo(QImage::Format_ARGB32_Premultiplied);

@@ -13,6 +13,7 @@
 #include <QSize>
 
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <optional>
@@ -69,7 +70,9 @@ void loadDecoders()
     QByteArray bitmap;
     QBuffer buffer(&bitmap);
     buffer.open(QIODevice::WriteOnly);
-    QImage(2, 2, QImage::Format_RGB888).save(&buffer, "BMP");
+    QImage tiny(2, 2, QImage::Format_RGB888);
+    tiny.fill(Qt::white);
+    tiny.save(&buffer, "BMP");
     buffer.close();
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -142,20 +145,16 @@ bool writeAll(const char *data, std::size_t size)
     return true;
 }
 
+// 32-bit rows have no padding: the pixels go in one piece.
 bool writeAnswer(const QImage &image)
 {
     QByteArray header;
     QDataStream stream(&header, QIODevice::WriteOnly);
     stream << static_cast<quint32>(image.width()) << static_cast<quint32>(image.height());
-    if (!writeAll(header.constData(), static_cast<std::size_t>(header.size())))
-        return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const char *>(
-            image.constScanLine(y)); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-        if (!writeAll(row, static_cast<std::size_t>(image.width()) * 4))
-            return false;
-    }
-    return true;
+    const auto *pixels
+        = reinterpret_cast<const char *>(image.constBits()); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    return writeAll(header.constData(), static_cast<std::size_t>(header.size()))
+        && writeAll(pixels, static_cast<std::size_t>(image.sizeInBytes()));
 }
 
 } // namespace

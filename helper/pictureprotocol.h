@@ -17,9 +17,6 @@
 //           the box, which is what the box would have shown of it.
 namespace tavrolo::picturehelper {
 
-// The helper's name, as it is installed beside the game.
-inline constexpr std::string_view programName = "tavrolo-picture-helper";
-
 // What a reveal picture may cost. A file larger than this is not read.
 inline constexpr std::int64_t maxFileBytes = 8LL * 1024 * 1024;
 // The decoded picture, at four bytes a pixel.
@@ -58,7 +55,9 @@ constexpr std::string_view reason(Status status)
     case Status::PermissionDenied: return "permission to read it is denied";
     case Status::Folder: return "it is a folder, not a picture";
     case Status::NotRegularFile: return "it is not a regular file (a pipe, a device or a socket)";
-    case Status::TooLarge: return "it is larger than 8 MiB";
+    case Status::TooLarge:
+        static_assert(maxFileBytes == 8LL * 1024 * 1024, "the reason names the bound");
+        return "it is larger than 8 MiB";
     case Status::NotAPicture: return "it is not a picture the game can read";
     case Status::TooMuchMemory: return "decoding it needs more memory than a picture may take";
     case Status::ReadError: return "it could not be read";

@@ -6,7 +6,6 @@
 #include "pixmappicture.h"
 
 #include <QButtonGroup>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -206,7 +205,7 @@ tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
     }
     // In device pixels: a larger picture comes back as the box will show it.
     const QSize box = m_image1->contentsRect().size() * m_image1->devicePixelRatio();
-    RevealPictureLoader::Loaded loaded = m_revealPictures.load(QFile::decodeName(fileName.c_str()), box);
+    RevealPictureLoader::Loaded loaded = m_revealPictures.load(QByteArray::fromStdString(fileName), box);
     if (loaded.image.isNull())
         return {nullptr, loaded.failure};
     return {std::make_unique<PixmapPicture>(QPixmap::fromImage(std::move(loaded.image))), {}};

@@ -1,11 +1,11 @@
 #include "revealpictureloader.h"
 
 #include "pictureprotocol.h"
+#include "printablequote.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
 #include <QSize>
 
@@ -30,9 +30,13 @@ void limitHelper()
     ::setrlimit(RLIMIT_FSIZE, &nothing);
 }
 
-std::string quoted(const QString &text)
+// Ends a helper that is still running; it holds nothing the game needs.
+void endHelper(QProcess &helper)
 {
-    return '"' + text.toStdString() + '"';
+    if (helper.state() != QProcess::NotRunning) {
+        helper.kill();
+        helper.waitForFinished();
+    }
 }
 
 // Why a helper that ended without answering gave up on the file.
@@ -44,12 +48,11 @@ std::string failureOf(const QProcess &helper)
             return "decoding it took longer than the picture helper may take";
         return "decoding it made the picture helper crash (" + std::string(::strsignal(signal)) + ")";
     }
-    const auto status = static_cast<helper::Status>(helper.exitCode());
-    const std::string_view reason = helper::reason(status);
-    return std::string(reason);
+    return std::string(helper::reason(static_cast<helper::Status>(helper.exitCode())));
 }
 
-// The pixels the helper sent, if they are a whole picture no larger than the box.
+// The pixels the helper sent, if they are a whole picture no larger than the
+// box. 32-bit rows have no padding, so they come in one piece.
 QImage pictureFrom(const QByteArray &answer, const QSize &box)
 {
     QDataStream stream(answer);
@@ -61,8 +64,7 @@ QImage pictureFrom(const QByteArray &answer, const QSize &box)
         || height > quint32(box.height()) || answer.size() != headerBytes + qsizetype(width) * height * 4)
         return {};
     QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), answer.constData() + headerBytes + qsizetype(y) * width * 4, width * 4);
+    std::memcpy(image.bits(), answer.constData() + headerBytes, std::size_t(image.sizeInBytes()));
     return image;
 }
 
@@ -74,10 +76,8 @@ RevealPictureLoader::RevealPictureLoader(QString helperProgram) : m_helperProgra
 
 RevealPictureLoader::~RevealPictureLoader()
 {
-    if (m_waitingHelper && m_waitingHelper->state() != QProcess::NotRunning) {
-        m_waitingHelper->kill();
-        m_waitingHelper->waitForFinished();
-    }
+    if (m_waitingHelper)
+        endHelper(*m_waitingHelper);
 }
 
 QString RevealPictureLoader::installedHelper()
@@ -104,41 +104,40 @@ std::unique_ptr<QProcess> RevealPictureLoader::startHelper() const
     return helper;
 }
 
-RevealPictureLoader::Loaded RevealPictureLoader::load(const QString &fileName, const QSize &box)
+RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName, const QSize &box)
 {
     std::unique_ptr<QProcess> helper = std::move(m_waitingHelper);
     if (!helper || helper->state() == QProcess::NotRunning)
         helper = startHelper();
     Loaded loaded = askHelper(*helper, fileName, box);
-    if (helper->state() != QProcess::NotRunning) {
-        helper->kill();
-        helper->waitForFinished();
-    }
+    endHelper(*helper);
     return loaded;
 }
 
 RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
-    QProcess &helper, const QString &fileName, const QSize &box) const
+    QProcess &helper, const QByteArray &fileName, const QSize &box) const
 {
     if (!helper.waitForStarted(helper::deadlineMilliseconds))
-        return {{}, "the picture helper " + quoted(m_helperProgram) + " could not be started"};
+        return {{},
+            "the picture helper " + tavrolo::printableQuote(m_helperProgram.toStdString()) + " could not be started"};
 
     QByteArray request;
     QDataStream stream(&request, QIODevice::WriteOnly);
     stream << quint32(box.width()) << quint32(box.height());
-    request += QFile::encodeName(fileName);
+    request += fileName;
     helper.write(request);
     helper.closeWriteChannel();
 
     // No more than a picture the size of the box is taken from the helper.
     const qsizetype largestAnswer = 2 * qsizetype(sizeof(quint32)) + qsizetype(box.width()) * box.height() * 4;
     const QDeadlineTimer deadline(helper::deadlineMilliseconds);
+    // waitForReadyRead gives up at the end of the answer, at the helper's end or at the deadline.
     QByteArray answer;
-    while (helper.state() != QProcess::NotRunning && !deadline.hasExpired() && answer.size() <= largestAnswer) {
-        helper.waitForReadyRead(int(deadline.remainingTime()));
+    while (answer.size() <= largestAnswer && helper.waitForReadyRead(int(deadline.remainingTime())))
         answer += helper.read(largestAnswer + 1 - answer.size());
-    }
     answer += helper.read(largestAnswer + 1 - answer.size());
+    if (answer.size() <= largestAnswer)
+        helper.waitForFinished(int(deadline.remainingTime()));
     if (helper.state() != QProcess::NotRunning) {
         if (answer.size() > largestAnswer)
             return {{}, "the picture helper answered with more than a picture the size of the box"};

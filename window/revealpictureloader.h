@@ -1,6 +1,7 @@
 #ifndef TAVROLO_WINDOW_REVEALPICTURELOADER_H
 #define TAVROLO_WINDOW_REVEALPICTURELOADER_H
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -33,12 +34,13 @@ public:
         QImage image; // no larger than the box asked for; null when the file could not be used
         std::string failure; // why, when it could not
     };
-    // The named file from the current folder, scaled to `box` (device pixels) if it is larger.
-    [[nodiscard]] Loaded load(const QString &fileName, const QSize &box);
+    // The file of that name (its bytes, as on disk) from the current folder,
+    // scaled to `box` (device pixels) if it is larger.
+    [[nodiscard]] Loaded load(const QByteArray &fileName, const QSize &box);
 
 private:
     [[nodiscard]] std::unique_ptr<QProcess> startHelper() const;
-    [[nodiscard]] Loaded askHelper(QProcess &helper, const QString &fileName, const QSize &box) const;
+    [[nodiscard]] Loaded askHelper(QProcess &helper, const QByteArray &fileName, const QSize &box) const;
 
     QString m_helperProgram;
     std::unique_ptr<QProcess> m_waitingHelper;

@@ -387,14 +387,16 @@ private:
     QElapsedTimer m_reveal;
 };
 
-// Copies `from` into `folder`, readable and runnable by anyone.
+// Read and run by anyone, changed by its owner only.
+const QFileDevice::Permissions anyoneMayUse = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// Copies `from` into `folder` for anyone to use.
 QString shareCopy(const QString &from, const QDir &folder)
 {
     const QString to = folder.filePath(QFileInfo(from).fileName());
     QFile::copy(from, to);
-    QFile::setPermissions(to,
-        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther
-            | QFileDevice::WriteOwner);
+    QFile::setPermissions(to, anyoneMayUse);
     return to;
 }
 
@@ -405,20 +407,14 @@ void runRowAsNobody(const char *row)
 {
     QTemporaryDir shared;
     QVERIFY(shared.isValid());
-    QVERIFY(QFile::setPermissions(shared.path(),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-            | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(shared.path(), anyoneMayUse));
     const QDir folder(shared.path());
-    QVERIFY(folder.mkdir(QStringLiteral("samples")));
     for (const QString &name : revealFiles())
-        shareCopy(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + name, QDir(folder.filePath(QStringLiteral("samples"))));
-    QFile::setPermissions(folder.filePath(QStringLiteral("samples")),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-            | QFileDevice::ExeOther);
+        shareCopy(samplesFolder() + QLatin1Char('/') + name, folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     environment.insert(QStringLiteral("TAVROLO_TEST_HELPER"), shareCopy(builtPictureHelper(), folder));
-    environment.insert(QStringLiteral("TAVROLO_TEST_SAMPLES"), folder.filePath(QStringLiteral("samples")));
+    environment.insert(QStringLiteral("TAVROLO_TEST_SAMPLES"), folder.path());
     // LeakSanitizer stops a program whose suppressions file it cannot read.
     QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
     const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]*)"));
