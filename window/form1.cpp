@@ -1,14 +1,15 @@
 #include "form1.h"
 
 #include "applicationinfo.h"
+#include "choiceicon.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
+#include "handdrawing.h"
 #include "pixmappicture.h"
 
 #include <QButtonGroup>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -19,7 +20,6 @@ using tavrolo::Hand;
 
 namespace {
 
-constexpr QSize buttonPictureSize(101, 95);
 constexpr std::size_t handIndex(Hand hand)
 {
     return static_cast<std::size_t>(tavrolo::handNumber(hand));
@@ -50,30 +50,6 @@ QString handName(Hand hand)
     case Hand::Paper: return QStringLiteral("Carta");
     }
     return {};
-}
-
-QPixmap handPicture(Hand hand)
-{
-    constexpr std::array files {":/pictures/fist.bmp", ":/pictures/scissors.bmp", ":/pictures/paper.bmp"};
-    return {QString::fromLatin1(files.at(handIndex(hand)))};
-}
-
-// The picture nearly fills its button, hiding the style's own pressed look, so
-// the pressed button shows its picture shaded and framed in the highlight colour.
-QIcon choiceIcon(const QPixmap &picture, const QColor &highlight)
-{
-    constexpr int frameWidth = 4;
-    QPixmap pressed = picture;
-    QPainter painter(&pressed);
-    painter.fillRect(pressed.rect(), QColor(0, 0, 0, 48));
-    painter.setPen(QPen(highlight, frameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(pressed.rect().adjusted(frameWidth / 2, frameWidth / 2, -frameWidth / 2, -frameWidth / 2));
-    painter.end();
-
-    QIcon icon(picture);
-    icon.addPixmap(pressed, QIcon::Normal, QIcon::On);
-    icon.addPixmap(pressed, QIcon::Active, QIcon::On);
-    return icon;
 }
 
 } // namespace
@@ -139,7 +115,7 @@ QPushButton *Form1::createChoiceButton(Hand hand, const QRect &geometry)
     button->setObjectName(QString::fromLatin1(optionName(hand)));
     button->setGeometry(geometry);
     button->setCheckable(true);
-    button->setIcon(choiceIcon(handPicture(hand), palette().color(QPalette::Highlight)));
+    button->setIcon(choiceIcon(hand, palette().color(QPalette::Highlight)));
     button->setIconSize(buttonPictureSize);
     button->setAccessibleName(handName(hand));
     m_choices->addButton(button, tavrolo::handNumber(hand));
@@ -213,7 +189,9 @@ tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
 
 std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)
 {
-    return std::make_unique<PixmapPicture>(handPicture(hand));
+    // Drawn for the box's device pixels, so that it is sharp at every scale.
+    return std::make_unique<PixmapPicture>(
+        handPicture(hand, m_image1->contentsRect().size(), m_image1->devicePixelRatioF()));
 }
 
 void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)

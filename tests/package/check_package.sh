@@ -15,13 +15,16 @@ echo "package: $(basename "$package")"
 depends=$(dpkg-deb -f "$package" Depends)
 echo "depends: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || { echo "the package does not depend on Qt Widgets"; exit 1; }
+# On a Wayland desktop the game runs natively when Qt's Wayland plugin is there.
+dpkg-deb -f "$package" Recommends | grep -qw 'qt6-wayland' || { echo "the package does not recommend qt6-wayland"; exit 1; }
 
 desktop=$root/usr/share/applications/org.tavrolo.Tavrolo.desktop
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.tavrolo.Tavrolo.metainfo.xml"
-for size in 16 32; do
+for size in 16 22 24 32 48 64 128 256; do
     test -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/org.tavrolo.Tavrolo.png"
 done
+test -s "$root/usr/share/icons/hicolor/scalable/apps/org.tavrolo.Tavrolo.svg"
 
 # Start it as the menu would: the entry's command, in the entry's folder.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")

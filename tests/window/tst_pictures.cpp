@@ -31,6 +31,7 @@ private slots:
     void buttonPicture_data();
     void buttonPicture();
     void iconHasItsThreeImages();
+    void desktopIconsComeInEverySize();
     void generatorRedrawsTheCommittedPictures();
 };
 
@@ -88,8 +89,20 @@ void TestPictures::iconHasItsThreeImages()
         const auto offset = readLe<quint32>(data, entry + 12);
         QCOMPARE(int(readLe<quint16>(data, offset + 14)), expected[i].bits); // the image's own header
     }
-    QCOMPARE(QImage(QDir(picturesDir).filePath(QStringLiteral("tavrolo-32.png"))).size(), QSize(32, 32));
-    QCOMPARE(QImage(QDir(picturesDir).filePath(QStringLiteral("tavrolo-16.png"))).size(), QSize(16, 16));
+}
+
+// Every size a desktop's icon theme asks for, each drawn at its own size.
+void TestPictures::desktopIconsComeInEverySize()
+{
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage icon(QDir(picturesDir).filePath(QStringLiteral("tavrolo-%1.png").arg(size)));
+        QCOMPARE(icon.size(), QSize(size, size));
+        QVERIFY(icon.hasAlphaChannel());
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0); // a transparent ground
+    }
+    QFile svg(QDir(picturesDir).filePath(QStringLiteral("tavrolo.svg")));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(svg.readAll().contains("viewBox=\"0 0 32 32\""));
 }
 
 // The committed pictures are what the generator draws, so a redraw starts from them.

@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <QPolygonF>
 #include <QtEndian>
 
 #include <cstdio>
@@ -31,31 +29,6 @@ const QList<QRgb> sixteenColours = {
     qRgb(255, 255, 255),
 };
 const QList<QRgb> twoColours = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
-
-// A small window seen at an angle on a 32-pixel grid, its shadow behind it.
-QImage drawWindow(int size, bool twoColour)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.scale(size / 32.0, size / 32.0);
-
-    const QPolygonF frame({{5, 7}, {25, 3}, {27, 23}, {4, 26}});
-    const QPolygonF titleBar({{5, 7}, {25, 3}, {25.5, 8}, {5, 11.5}});
-    const QColor black(0, 0, 0);
-    const QColor shadow = twoColour ? black : QColor(128, 128, 128);
-    const QColor title = twoColour ? black : QColor(0, 255, 255);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shadow);
-    painter.drawPolygon(frame.translated(3, 3));
-    painter.setPen(QPen(black, 0));
-    painter.setBrush(QColor(255, 255, 255));
-    painter.drawPolygon(frame);
-    painter.setBrush(title);
-    painter.drawPolygon(titleBar);
-    return image;
-}
 
 void putLe16(QByteArray &out, quint16 value)
 {
@@ -124,11 +97,6 @@ QByteArray iconImage(const QImage &image, const QList<QRgb> &palette, int bitsPe
 }
 
 } // namespace
-
-IconImages drawIcon()
-{
-    return {drawWindow(32, true), drawWindow(32, false), drawWindow(16, false)};
-}
 
 bool writeIco(const IconImages &icon, const QString &path)
 {

@@ -1,18 +1,9 @@
 #ifndef TAVROLO_TOOLS_ICOFILE_H
 #define TAVROLO_TOOLS_ICOFILE_H
 
-#include <QImage>
+#include "icondrawing.h"
+
 #include <QString>
-
-// The application icon in its three sizes and colour depths, each with a
-// transparent ground.
-struct IconImages {
-    QImage twoColourAt32;
-    QImage colour16At32;
-    QImage colour16At16;
-};
-
-IconImages drawIcon();
 
 // Writes a Windows .ico with palette images (1 and 4 bits per pixel) and
 // transparency masks, which Qt's own ICO writer does not produce.

@@ -1,0 +1,163 @@
+// The choice buttons' hands and the game's own pictures on screens of
+// different device pixel ratios. The offscreen platform is given one screen
+// for each ratio (screens.json); the window is shown on each in turn.
+
+#include "form1.h"
+#include "handdrawing.h"
+#include "pixmappicture.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+
+using tavrolo::Hand;
+
+namespace {
+
+QScreen *screenWithRatio(qreal ratio)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (qFuzzyCompare(screen->devicePixelRatio(), ratio))
+            return screen;
+    }
+    return nullptr;
+}
+
+void showOn(Form1 &form, QScreen *screen)
+{
+    form.move(screen->geometry().topLeft() + QPoint(20, 20));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.screen(), screen);
+}
+
+QPushButton *choiceButton(Form1 &form, Hand hand)
+{
+    const QString name = QStringLiteral("Option%1").arg(tavrolo::handNumber(hand) + 1);
+    return form.findChild<QPushButton *>(name);
+}
+
+// The pixels alone, as 32-bit RGB at ratio 1, so that pictures compare by what they show.
+QImage asRgb32(const QImage &image)
+{
+    QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    pixels.setDevicePixelRatio(1.0);
+    return pixels;
+}
+
+// The picture of the unpressed button for `hand` as it should be at `ratio`:
+// the committed bitmap at 1, the drawing made for the device pixels otherwise.
+QImage expectedButtonPicture(Hand hand, qreal ratio)
+{
+    if (ratio == 1.0) {
+        constexpr std::array files {"fist.bmp", "scissors.bmp", "paper.bmp"};
+        return QImage(QDir(QStringLiteral(TAVROLO_PICTURES_DIR))
+                          .filePath(QString::fromLatin1(files.at(std::size_t(tavrolo::handNumber(hand))))));
+    }
+    return drawHand(hand, buttonPictureSize * ratio, playerHandColours());
+}
+
+// Whether `picture` appears pixel for pixel somewhere in `shown`.
+bool containsExactly(const QImage &shown, const QImage &picture)
+{
+    const QImage whole = asRgb32(shown);
+    const QImage part = asRgb32(picture);
+    for (int top = 0; top + part.height() <= whole.height(); ++top) {
+        for (int left = 0; left + part.width() <= whole.width(); ++left) {
+            if (whole.copy(left, top, part.width(), part.height()) == part)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestSharpPictures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void picturesAreDrawnForTheScreensRatio_data();
+    void picturesAreDrawnForTheScreensRatio();
+    void picturesFollowTheWindowToAnotherScreen();
+};
+
+void TestSharpPictures::initTestCase()
+{
+    QVERIFY2(QGuiApplication::screens().size() == 5, "the offscreen platform did not read screens.json");
+}
+
+void TestSharpPictures::picturesAreDrawnForTheScreensRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0})
+        QTest::addRow("ratio %g", ratio) << ratio;
+}
+
+void TestSharpPictures::picturesAreDrawnForTheScreensRatio()
+{
+    QFETCH(qreal, ratio);
+    QScreen *screen = screenWithRatio(ratio);
+    QVERIFY(screen != nullptr);
+    Form1 form;
+    showOn(form, screen);
+
+    for (const Hand hand : tavrolo::allHands) {
+        QPushButton *button = choiceButton(form, hand);
+        QVERIFY(button != nullptr);
+        const QSize devicePixels = button->iconSize() * ratio;
+        const QImage expected = expectedButtonPicture(hand, ratio);
+        QCOMPARE(expected.size(), devicePixels);
+
+        const QPixmap up = button->icon().pixmap(button->iconSize(), ratio, QIcon::Normal, QIcon::Off);
+        QCOMPARE(up.size(), devicePixels);
+        QCOMPARE(up.devicePixelRatio(), ratio);
+        QVERIFY2(asRgb32(up.toImage()) == asRgb32(expected), "the picture is not the drawing made for this ratio");
+        // The pressed look is drawn at the same resolution, over the same picture.
+        const QPixmap down = button->icon().pixmap(button->iconSize(), ratio, QIcon::Normal, QIcon::On);
+        QCOMPARE(down.size(), devicePixels);
+        QVERIFY(down.toImage() != up.toImage());
+
+        // And the button shows that picture, pixel for pixel: the fist pressed, the others not.
+        const QPixmap shown = button->grab();
+        QCOMPARE(shown.devicePixelRatio(), ratio);
+        const QPixmap &picture = button->isChecked() ? down : up;
+        // At a fractional ratio the style places the picture on its logical
+        // grid, between device pixels, and Qt resamples it by a fraction of a
+        // pixel; at a whole ratio it lands pixel for pixel.
+        if (ratio == std::floor(ratio))
+            QVERIFY2(containsExactly(shown.toImage(), picture.toImage()), "the button shows its picture rescaled");
+
+        // The game's own picture, shown in the image box when a reveal picture cannot be read.
+        const auto builtIn = form.builtInPicture(hand);
+        const QPixmap &fallback = dynamic_cast<const PixmapPicture &>(*builtIn).pixmap();
+        if (ratio == 1.0) {
+            QCOMPARE(asRgb32(fallback.toImage()), asRgb32(expected));
+        } else {
+            const QSize box(131, 117); // the image box inside its border
+            QCOMPARE(fallback.size(), box * ratio);
+            QCOMPARE(asRgb32(fallback.toImage()), asRgb32(drawHand(hand, box * ratio, playerHandColours())));
+        }
+    }
+}
+
+void TestSharpPictures::picturesFollowTheWindowToAnotherScreen()
+{
+    Form1 form;
+    showOn(form, screenWithRatio(1.0));
+    QPushButton *scissors = choiceButton(form, Hand::Scissors);
+    QVERIFY(containsExactly(scissors->grab().toImage(), expectedButtonPicture(Hand::Scissors, 1.0)));
+
+    showOn(form, screenWithRatio(2.0));
+    QVERIFY(containsExactly(scissors->grab().toImage(), expectedButtonPicture(Hand::Scissors, 2.0)));
+
+    showOn(form, screenWithRatio(1.0));
+    QVERIFY(containsExactly(scissors->grab().toImage(), expectedButtonPicture(Hand::Scissors, 1.0)));
+}
+
+QTEST_MAIN(TestSharpPictures)
+#include "tst_sharppictures.moc"

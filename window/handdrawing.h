@@ -1,0 +1,30 @@
+#ifndef TAVROLO_WINDOW_HANDDRAWING_H
+#define TAVROLO_WINDOW_HANDDRAWING_H
+
+#include "hand.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+// The one drawing of the three hands. The generator writes the committed
+// pictures from it, and the window draws from it again for screens whose
+// device pixel ratio is not 1, so the pictures stay sharp at every scale.
+
+// The size of a choice button's picture, in logical pixels.
+inline constexpr QSize buttonPictureSize {101, 95};
+
+struct HandColours {
+    QColor ground;
+    QColor fill;
+    QColor line;
+};
+
+// The player's hands: pink, outlined in black, on yellow.
+HandColours playerHandColours();
+
+// The hand drawn on a plain ground to fill an image of `size` device pixels.
+// Mirrored, the hand points the other way, as the computer's do.
+QImage drawHand(tavrolo::Hand hand, QSize size, const HandColours &colours, bool mirrored = false);
+
+#endif
