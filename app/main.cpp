@@ -1,9 +1,10 @@
 #include "applicationinfo.h"
 #include "form1.h"
+#include "startupfailure.h"
 
 #include <QApplication>
-#include <QList>
-#include <QPair>
+#include <QScreen>
+#include <QStringList>
 
 #include <csignal>
 #include <cstdio>
@@ -13,33 +14,31 @@ namespace {
 
 // Until the window system has been reached, Qt's messages are held back. If it
 // cannot be reached, Qt would print several lines and abort; the player gets
-// one line that says what is wrong and a plain failure exit instead.
-// A message handler is a plain function, so what it holds lives here.
-bool startingUp = true; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-QList<QPair<QtMsgType, QString>> heldMessages; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// what went wrong in plain words and a failure exit instead. A message handler
+// is a plain function, so what it holds lives here.
+QtMessageHandler qtsOwnHandler = nullptr; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+QStringList heldMessages; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+[[noreturn]] void cannotOpenTheWindow(const QString &reason)
+{
+    std::fprintf(stderr, "%s: cannot open the game's window: %s\n", applicationName, qPrintable(reason));
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
 
 void startUpMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtFatalMsg && startingUp) {
-        const QByteArray display = qgetenv("DISPLAY");
-        std::fprintf(stderr,
-            "%s: cannot open the game's window: no display could be reached (DISPLAY=\"%s\"). "
-            "Start it from a desktop session, or under xvfb-run.\n",
-            applicationName, display.constData());
-        std::fflush(stderr);
-        std::_Exit(EXIT_FAILURE);
-    }
-    const QString line = qFormatLogMessage(type, context, message);
-    if (startingUp)
-        heldMessages.append({type, line});
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(line));
+    heldMessages << qFormatLogMessage(type, context, message);
+    if (type == QtFatalMsg)
+        cannotOpenTheWindow(explainStartUpFailure(heldMessages, QProcessEnvironment::systemEnvironment()));
 }
 
+// The window system answered: what Qt said meanwhile reaches standard error,
+// and so does all it says from now on, through its own handler.
 void finishStartUp()
 {
-    startingUp = false;
-    for (const auto &[type, line] : std::as_const(heldMessages))
+    qInstallMessageHandler(qtsOwnHandler);
+    for (const QString &line : std::as_const(heldMessages))
         std::fprintf(stderr, "%s\n", qPrintable(line));
     heldMessages.clear();
 }
@@ -50,11 +49,16 @@ int main(int argc, char *argv[])
 {
     // A warning written to a closed pipe or terminal must not end the game.
     std::signal(SIGPIPE, SIG_IGN);
-    qInstallMessageHandler(startUpMessageHandler);
+    qtsOwnHandler = qInstallMessageHandler(startUpMessageHandler);
     QApplication app(argc, argv);
+    // A framebuffer platform starts even when it finds no screen; a window would then abort.
+    if (QGuiApplication::primaryScreen() == nullptr)
+        cannotOpenTheWindow(explainNoScreen(QGuiApplication::platformName(), heldMessages));
     finishStartUp();
     QApplication::setApplicationName(QString::fromLatin1(applicationName));
     QApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
+    // The menu entry's name: a Wayland shell matches the window to it, and to its icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationId));
 
     Form1 form;
     form.show();

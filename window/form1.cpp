@@ -8,9 +8,12 @@
 #include "pixmappicture.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <iostream>
@@ -50,6 +53,20 @@ QString handName(Hand hand)
     case Hand::Paper: return QStringLiteral("Carta");
     }
     return {};
+}
+
+// Message boxes are as narrow as their text, which leaves a window manager no
+// room for the title "Tavrolo" beside its buttons. The box is made as wide as
+// the title in a bold font plus five title-bar buttons.
+void makeRoomForTheTitle(QMessageBox &box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleBarHeight = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 5 * titleBarHeight;
+    // A message box sizes itself from its grid layout, so the room goes there.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->setColumnMinimumWidth(grid->columnCount() - 1, width);
 }
 
 } // namespace
@@ -202,12 +219,18 @@ void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 
 void Form1::showMessage(const std::string &text)
 {
+    // A child of the window: window systems keep it over Form1, and a Wayland
+    // compositor places it there itself.
     QMessageBox box(
         QMessageBox::NoIcon, QString::fromLatin1(applicationName), QString::fromStdString(text), QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
-    // Below the image box, so the computer's hand stays in sight while the box is open.
+    makeRoomForTheTitle(box);
     box.adjustSize();
-    const QPoint centre = mapToGlobal(QPoint(width() / 2, barGeometry.bottom() + box.height() / 2 + 8));
-    box.move(centre - QPoint(box.width() / 2, box.height() / 2));
+    // Below the image box, so the computer's hand stays in sight while the box
+    // is open. Only X lets a program place its windows; Wayland ignores it.
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+        const QPoint centre = mapToGlobal(QPoint(width() / 2, barGeometry.bottom() + box.height() / 2 + 8));
+        box.move(centre - QPoint(box.width() / 2, box.height() / 2));
+    }
     box.exec();
 }

@@ -98,7 +98,8 @@ private slots:
     void closingWaitsForTheOpenBox();
     void signalEndsTheGameAtOnce_data();
     void signalEndsTheGameAtOnce();
-    void withoutADisplayItSaysSoAndFails();
+    void startUpFailureSaysWhy_data();
+    void startUpFailureSaysWhy();
     void warningToAClosedPipeDoesNotEndTheGame();
 
 private:
@@ -197,21 +198,64 @@ void TestRealWindow::signalEndsTheGameAtOnce()
     QCOMPARE(game.exitCode(), signalNumber); // ...the one sent, not an abort or a fault
 }
 
-void TestRealWindow::withoutADisplayItSaysSoAndFails()
+void TestRealWindow::startUpFailureSaysWhy_data()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
+    QTest::addColumn<QStringList>("environment"); // NAME=value to set; the rest of the session's is removed
+    QTest::addColumn<QStringList>("said"); // what the message must name
+    QTest::addColumn<QStringList>("notSaid"); // what would blame the wrong thing
+
+    const QString xDisplay = qEnvironmentVariable("DISPLAY"); // the suite's own X server, which works
+    QTest::newRow("no display at all") << QStringList {} << QStringList {"neither DISPLAY nor WAYLAND_DISPLAY is set"}
+                                       << QStringList {"DISPLAY=", "plugin"};
+    QTest::newRow("an X display that does not answer")
+        << QStringList {"DISPLAY=:1077"} << QStringList {R"(X display ":1077" does not answer)"}
+        << QStringList {"Wayland"};
+    QTest::newRow("a platform plugin that is not installed")
+        << QStringList {"QT_QPA_PLATFORM=tavrolo-nosuch", "DISPLAY=" + xDisplay}
+        << QStringList {R"(platform plugin "tavrolo-nosuch" is not installed)", "offscreen", "xcb"}
+        << QStringList {"DISPLAY"};
+    QTest::newRow("Wayland asked for, no compositor")
+        << QStringList {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=tavrolo-absent"}
+        << QStringList {"no Wayland compositor answers", "tavrolo-absent"} << QStringList {"DISPLAY"};
+    QTest::newRow("Wayland asked for beside a working X display")
+        << QStringList {"QT_QPA_PLATFORM=wayland", "DISPLAY=" + xDisplay}
+        << QStringList {"no Wayland compositor answers", "wayland-0"} << QStringList {"X display", "DISPLAY"};
+    QTest::newRow("a framebuffer that is not there")
+        << QStringList {"QT_QPA_PLATFORM=linuxfb:fb=/nonexistent/fb0"}
+        << QStringList {R"(platform plugin "linuxfb" found no screen)", "/nonexistent/fb0"} << QStringList {"DISPLAY"};
+}
+
+// The window cannot be opened: the game says why in one or two lines and
+// exits with 1, never with Qt's abort.
+void TestRealWindow::startUpFailureSaysWhy()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, notSaid);
+
+    QTemporaryDir runtime; // a private runtime folder with no compositor in it
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment gameEnvironment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        gameEnvironment.remove(QString::fromLatin1(name));
+    gameEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const QString &setting : environment)
+        gameEnvironment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+
     QProcess game;
-    game.setProcessEnvironment(environment);
+    game.setProcessEnvironment(gameEnvironment);
     game.start(QStringLiteral(TAVROLO_EXECUTABLE), {});
     QVERIFY(game.waitForFinished(10000));
 
-    QCOMPARE(game.exitStatus(), QProcess::NormalExit); // not an abort
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit); // not an abort, no core
     QCOMPARE(game.exitCode(), 1);
     const QString errors = QString::fromLocal8Bit(game.readAllStandardError());
-    QCOMPARE(errors.count(QLatin1Char('\n')), 1);
-    QVERIFY2(errors.contains(QLatin1String("no display")), qPrintable(errors));
+    QVERIFY2(errors.startsWith(QLatin1String("Tavrolo: cannot open the game's window: ")), qPrintable(errors));
+    QVERIFY2(errors.count(QLatin1Char('\n')) <= 2, qPrintable(errors));
+    for (const QString &part : said)
+        QVERIFY2(errors.contains(part), qPrintable(errors));
+    for (const QString &part : notSaid)
+        QVERIFY2(!errors.contains(part), qPrintable(errors));
 }
 
 // `tavrolo 2>&1 | head -c1`: the reader of the game's standard error has gone

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <functional>
@@ -21,6 +22,9 @@ struct SeenBox {
     int buttonCount = 0;
     Qt::WindowModality modality = Qt::NonModal;
     QSize imageSize; // of the picture in Image1 while the box was open; empty if none
+    const QWidget *parent = nullptr; // the window the box is a transient child of
+    int width = 0;
+    int roomForTitle = 0; // what a title bar needs for the title in bold and three buttons
 };
 
 // Closes each modal message box as soon as it opens, from inside the box's own
@@ -49,6 +53,12 @@ private:
         record.buttons = box->standardButtons();
         record.buttonCount = static_cast<int>(box->buttons().size());
         record.modality = box->windowModality();
+        record.parent = box->parentWidget();
+        record.width = box->width();
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        record.roomForTitle = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle())
+            + 3 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
         if (const auto *image = m_form->findChild<const QLabel *>(QStringLiteral("Image1")))
             record.imageSize = image->pixmap().size();
         seen.push_back(record);

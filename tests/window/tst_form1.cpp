@@ -307,6 +307,8 @@ void TestForm1::wholeTurnsThroughTheWindow()
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.buttonCount, 1);
         QCOMPARE(box.modality, Qt::ApplicationModal);
+        QCOMPARE(box.parent, &form); // so window systems keep it over the window
+        QVERIFY2(box.width >= box.roomForTitle, "a window manager has no room to show the title");
         QCOMPARE(box.imageSize, QSize(131, 117)); // the sample reveal picture
     }
     QCOMPARE(ticksAtBox, (std::vector<int> {50, 99, 148}));
