@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iomanip>
 #include <iostream>
@@ -273,11 +274,15 @@ void heldTick(const Programs &programs, int turns)
               << "| later turns | " << lengths(later, 980) << " | 980 ms, as without the hold-up |\n\n";
 }
 
-void startUp(const Programs &programs, int rounds)
+// At `scale` both programs draw for that device pixel ratio: the game draws its
+// pictures anew for it, the reference upscales nothing at all.
+void startUp(const Programs &programs, int rounds, const char *scale)
 {
     std::vector<Run> game;
     std::vector<Run> reference;
+    setenv("QT_SCALE_FACTOR", scale, 1); // the programs inherit it
     programs.alternate(rounds, {"startup"}, game, reference);
+    unsetenv("QT_SCALE_FACTOR");
     const auto toFirstPaint = [](const std::vector<Run> &runs) {
         std::vector<double> ms;
         for (const Run &oneRun : runs) {
@@ -307,7 +312,8 @@ void startUp(const Programs &programs, int rounds)
     const double bareMemory = percentile(startUpPeakMiB(reference), 0.5);
     const double gameRunMemory = percentile(wholeRunPeakMiB(game), 0.5);
     const double bareRunMemory = percentile(wholeRunPeakMiB(reference), 0.5);
-    std::cout << "### Start-up and memory (medians of " << rounds << " runs each)\n\n"
+    std::cout << "### Start-up and memory at device pixel ratio " << scale << " (medians of " << rounds
+              << " runs each)\n\n"
               << "| Figure | Game | Reference | Ratio | Target |\n|---|---|---|---|---|\n"
               << "| process start to first paint | " << fixed(gameStart, 1) << " ms | " << fixed(bareStart, 1)
               << " ms | " << ratio(gameStart, bareStart) << " | ≤ 1.10 |\n"
@@ -475,7 +481,8 @@ int main(int argc, char *argv[])
         std::cout << "## " << label << "\n\n";
         tickAccuracy(programs, quick ? 1 : 3, quick ? 2 : 10);
         heldTick(programs, quick ? 2 : 5);
-        startUp(programs, quick ? 1 : 15);
+        for (const char *scale : {"1", "2"})
+            startUp(programs, quick ? 1 : 15, scale);
         playAndRest(programs, quick ? 1 : 6, quick ? 1 : 8, quick ? 1 : 5, quick ? 2 : 200);
     } catch (const std::exception &error) {
         std::cerr << "tavrolo_bench: " << error.what() << '\n';
