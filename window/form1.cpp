@@ -2,6 +2,7 @@
 
 #include "applicationinfo.h"
 #include "choiceicon.h"
+#include "formaccessibility.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
 #include "handdrawing.h"
@@ -16,7 +17,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 
 using tavrolo::ChoiceButton;
 using tavrolo::Hand;
@@ -37,6 +40,7 @@ constexpr QRect optionGeometry(Hand hand)
     constexpr std::array lefts {40, 152, 264};
     return {lefts.at(handIndex(hand)), 200, 105, 97};
 }
+const QRect choiceRowGeometry = optionGeometry(Hand::Fist).united(optionGeometry(Hand::Paper));
 
 const char *optionName(Hand hand)
 {
@@ -44,15 +48,28 @@ const char *optionName(Hand hand)
     return names.at(handIndex(hand));
 }
 
-// What a screen reader says for each choice button.
+// What a screen reader says for each hand.
 QString handName(Hand hand)
 {
     switch (hand) {
-    case Hand::Fist: return QStringLiteral("Pugno");
-    case Hand::Scissors: return QStringLiteral("Forbici");
-    case Hand::Paper: return QStringLiteral("Carta");
+    case Hand::Fist: return Form1::tr("Pugno");
+    case Hand::Scissors: return Form1::tr("Forbici");
+    case Hand::Paper: return Form1::tr("Carta");
     }
     return {};
+}
+
+QString computersHand(Hand hand)
+{
+    return Form1::tr("Il computer ha scelto %1").arg(handName(hand));
+}
+
+// The reveal picture's hand, from its file name.
+std::optional<Hand> handOfRevealFile(const std::string &fileName)
+{
+    const auto *found = std::find_if(tavrolo::allHands.begin(), tavrolo::allHands.end(),
+        [&](Hand hand) { return tavrolo::revealFileName(hand) == fileName; });
+    return found == tavrolo::allHands.end() ? std::nullopt : std::optional(*found);
 }
 
 // Message boxes are as narrow as their text, which leaves a window manager no
@@ -75,6 +92,8 @@ Form1::Form1(const Form1Setup &setup)
     : m_revealPictures(setup.pictureHelper.isEmpty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper),
       m_turnCycle(*this, m_random, std::cerr)
 {
+    installFormAccessibility();
+
     // The controls, in the order the layout creates them.
     m_timer1 = new FormTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -82,8 +101,11 @@ Form1::Form1(const Form1Setup &setup)
     m_pb1 = new FormProgressBar(this);
     m_pb1->setObjectName(QStringLiteral("pb1"));
     m_pb1->setGeometry(barGeometry);
-    m_pb1->setAccessibleName(QStringLiteral("Avanzamento del turno"));
+    m_pb1->setAccessibleName(tr("Avanzamento del turno"));
 
+    // The buttons stand on a row of their own, which only groups them for assistive tools.
+    m_choiceRow = new ChoiceRow(this);
+    m_choiceRow->setGeometry(choiceRowGeometry);
     m_choices = new QButtonGroup(this);
     m_choices->setExclusive(true);
     for (const Hand hand : {Hand::Paper, Hand::Scissors, Hand::Fist})
@@ -95,7 +117,7 @@ Form1::Form1(const Form1Setup &setup)
     m_image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_image1->setLineWidth(1);
     m_image1->setScaledContents(true);
-    m_image1->setAccessibleName(QStringLiteral("Mano del computer"));
+    m_image1->setAccessibleName(tr("Mano del computer"));
 
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -128,9 +150,9 @@ Form1::Form1(const Form1Setup &setup)
 
 QPushButton *Form1::createChoiceButton(Hand hand, const QRect &geometry)
 {
-    auto *button = new QPushButton(this);
+    auto *button = new QPushButton(m_choiceRow);
     button->setObjectName(QString::fromLatin1(optionName(hand)));
-    button->setGeometry(geometry);
+    button->setGeometry(geometry.translated(-choiceRowGeometry.topLeft()));
     button->setCheckable(true);
     button->setIcon(choiceIcon(hand, palette().color(QPalette::Highlight)));
     button->setIconSize(buttonPictureSize);
@@ -196,25 +218,31 @@ tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
         m_revealPictures.startHelperAhead();
         return {};
     }
+    const std::optional<Hand> hand = handOfRevealFile(fileName);
+    if (!hand)
+        return {nullptr, "it is not one of the computer's pictures"};
     // In device pixels: a larger picture comes back as the box will show it.
     const QSize box = m_image1->contentsRect().size() * m_image1->devicePixelRatio();
     RevealPictureLoader::Loaded loaded = m_revealPictures.load(QByteArray::fromStdString(fileName), box);
     if (loaded.image.isNull())
         return {nullptr, loaded.failure};
-    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(std::move(loaded.image))), {}};
+    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(std::move(loaded.image)), *hand), {}};
 }
 
 std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)
 {
     // Drawn for the box's device pixels, so that it is sharp at every scale.
     return std::make_unique<PixmapPicture>(
-        handPicture(hand, m_image1->contentsRect().size(), m_image1->devicePixelRatioF()));
+        handPicture(hand, m_image1->contentsRect().size(), m_image1->devicePixelRatioF()), hand);
 }
 
 void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 {
     const auto *shown = dynamic_cast<const PixmapPicture *>(picture.get());
     m_image1->setPixmap(shown ? shown->pixmap() : QPixmap());
+    // A screen reader says which hand the box shows, while it shows one.
+    m_shownHand = shown ? std::optional(shown->hand()) : std::nullopt;
+    m_image1->setAccessibleDescription(m_shownHand ? computersHand(*m_shownHand) : QString());
 }
 
 void Form1::showMessage(const std::string &text)
@@ -224,6 +252,9 @@ void Form1::showMessage(const std::string &text)
     QMessageBox box(
         QMessageBox::NoIcon, QString::fromLatin1(applicationName), QString::fromStdString(text), QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
+    // Read with the outcome: what the computer showed, which the box itself does not say.
+    if (m_shownHand)
+        box.setAccessibleDescription(computersHand(*m_shownHand));
     makeRoomForTheTitle(box);
     box.adjustSize();
     // Below the image box, so the computer's hand stays in sight while the box

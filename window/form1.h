@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class FormProgressBar;
 class FormTimer;
@@ -57,9 +58,11 @@ private:
     FormTimer *m_timer1 = nullptr;
     FormProgressBar *m_pb1 = nullptr;
     std::array<QPushButton *, 3> m_options {}; // Option1, Option2, Option3
+    QWidget *m_choiceRow = nullptr;
     QButtonGroup *m_choices = nullptr;
     QLabel *m_image1 = nullptr;
     QLabel *m_label1 = nullptr;
+    std::optional<tavrolo::Hand> m_shownHand; // the hand in Image1, if it shows one
 
     RevealPictureLoader m_revealPictures;
     tavrolo::ClockSeededRandom m_random;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <iostream>
 
 #include <sstream>
@@ -165,7 +166,7 @@ void TestForm1::controlsStandWhereTheLayoutPutsThem()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto *control = form.findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(QRect(control->mapTo(&form, QPoint(0, 0)), control->size()), geometry); // on the window
     QCOMPARE(control->isVisible(), shown);
     QCOMPARE(control->isEnabled(), enabled);
     form.close();
@@ -174,11 +175,16 @@ void TestForm1::controlsStandWhereTheLayoutPutsThem()
 void TestForm1::controlsAreCreatedInLayoutOrder()
 {
     Form1 form(Form1Setup {builtPictureHelper()});
+    // Depth first: the choice buttons stand on a row of their own, which has no name.
     QStringList names;
-    for (const QObject *child : form.children()) {
-        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
-            names << child->objectName();
-    }
+    std::function<void(const QObject *)> collect = [&](const QObject *parent) {
+        for (const QObject *child : parent->children()) {
+            if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
+                names << child->objectName();
+            collect(child);
+        }
+    };
+    collect(&form);
     QCOMPARE(names, QStringList({"Timer1", "pb1", "Option3", "Option2", "Option1", "Image1", "Label1"}));
 }
 
