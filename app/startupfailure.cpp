@@ -40,7 +40,7 @@ QString quoted(const QString &text)
 // Where a Wayland client looks for its compositor.
 QString waylandSocket(const QProcessEnvironment &environment)
 {
-    const QString name = environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    QString name = environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
     if (QDir::isAbsolutePath(name))
         return name;
     const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));

@@ -95,7 +95,7 @@ public:
     }
 
 private:
-    [[nodiscard]] QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+    [[nodiscard]] QAbstractButton *button() const { return qobject_cast<QAbstractButton *>(widget()); }
 };
 
 // The bar: where the turn stands, read only.
@@ -116,7 +116,7 @@ public:
     [[nodiscard]] QVariant minimumStepSize() const override { return 0.0F; }
 
 private:
-    [[nodiscard]] const FormProgressBar *bar() const { return static_cast<const FormProgressBar *>(widget()); }
+    [[nodiscard]] const FormProgressBar *bar() const { return qobject_cast<const FormProgressBar *>(widget()); }
 };
 
 QAccessibleInterface *formAccessibleFactory(const QString &className, QObject *object)
