@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a fresh tree, validates what it
-# installs, and starts the installed game the way its menu entry does.
+# Builds the Debian package, checks it with Debian's lintian, unpacks it into a
+# fresh tree, validates what it installs, and starts the installed game the way
+# its menu entry does.
 set -euo pipefail
 build_dir=$1
 work=$(mktemp -d)
@@ -11,6 +12,11 @@ package=$(ls "$work"/package/tavrolo_*.deb)
 dpkg-deb -x "$package" "$work/root"
 root=$work/root
 echo "package: $(basename "$package")"
+ls "$work"/package/tavrolo-dbgsym_*.ddeb >/dev/null || { echo "no package of debug symbols was made"; exit 1; }
+
+# Debian's own checker: any error or warning fails (informational and pedantic
+# tags are printed). lintian frowns on running as root but works.
+lintian --pedantic --fail-on error,warning "$package" 2> >(grep -v 'root privileges' >&2)
 
 depends=$(dpkg-deb -f "$package" Depends)
 echo "depends: $depends"
@@ -20,7 +26,12 @@ dpkg-deb -f "$package" Recommends | grep -qw 'qt6-wayland' || { echo "the packag
 
 desktop=$root/usr/share/applications/org.tavrolo.Tavrolo.desktop
 desktop-file-validate "$desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.tavrolo.Tavrolo.metainfo.xml"
+# --strict fails on anything above the pedantic notes.
+appstreamcli validate --pedantic --strict --no-net "$root/usr/share/metainfo/org.tavrolo.Tavrolo.metainfo.xml"
+# `man tavrolo` finds the page where the package puts it (lintian checks its roff).
+man --manpath="$root/usr/share/man" -w tavrolo >/dev/null || { echo "man does not find the manual page"; exit 1; }
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$root/usr/share/doc/tavrolo/copyright" \
+    || { echo "the copyright file is not in Debian's machine-readable format"; exit 1; }
 for size in 16 22 24 32 48 64 128 256; do
     test -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/org.tavrolo.Tavrolo.png"
 done
@@ -29,7 +40,8 @@ test -s "$root/usr/share/icons/hicolor/scalable/apps/org.tavrolo.Tavrolo.svg"
 # Start it as the menu would: the entry's command, in the entry's folder.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 path_line=$(sed -n 's/^Path=//p' "$desktop")
-program=$root/usr/bin/$exec_line
+program=$root$exec_line
+test "$exec_line" = /usr/games/tavrolo || { echo "the menu entry starts $exec_line, not /usr/games/tavrolo"; exit 1; }
 folder=$root$path_line
 for hand in pugno forbici carta; do
     test -s "$folder/$hand.bmp" || { echo "the menu entry's folder lacks $hand.bmp"; exit 1; }
