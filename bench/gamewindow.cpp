@@ -78,7 +78,7 @@ private:
 
     Task m_task;
     bench::Probe m_probe;
-    tavrolo::test::InstantBoxCloser m_closer;
+    tavrolo::test::MessageBoxCloser m_closer {tavrolo::test::MessageBoxCloser::Keep::LastBox};
     int m_turn = 0;
     Clock::time_point m_turnStart;
     Clock::time_point m_lastTick;

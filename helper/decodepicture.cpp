@@ -114,7 +114,8 @@ Decoded decodePicture(const QByteArray &fileName, const QSize &box)
     buffer.open(QIODevice::ReadOnly);
     // The content decides the format, whatever the name's ending says.
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(static_cast<int>(maxPictureBytes / (1024 * 1024)));
+    // The limit is the process's, not the reader's: the helper reads one picture a run.
+    QImageReader::setAllocationLimit(static_cast<int>(maxPictureBytes / (1024LL * 1024)));
     if (tooManyPixels(reader.size()))
         return {Status::TooMuchMemory, {}};
 

@@ -52,7 +52,7 @@ void reportMemoryExhaustion()
 // the address space the budget allows goes to pictures.
 void keepThreadsSmall()
 {
-    constexpr std::size_t threadStackBytes = 256 * 1024;
+    constexpr std::size_t threadStackBytes = std::size_t {256} * 1024;
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) == 0) {
         pthread_attr_setstacksize(&attributes, threadStackBytes);
@@ -77,8 +77,9 @@ void loadDecoders()
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QImage decoded = reader.read();
-    [[maybe_unused]] const QImage shown = decoded.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Only the work counts, not the picture it makes.
+    static_cast<void>(decoded.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 struct Request {

@@ -26,26 +26,28 @@ using tavrolo::Hand;
 
 namespace {
 
-constexpr std::size_t handIndex(Hand hand)
+// The choice buttons' places, names and the array that holds them all go by
+// button, never by the hand's number.
+constexpr std::size_t buttonIndex(ChoiceButton button)
 {
-    return static_cast<std::size_t>(tavrolo::handNumber(hand));
+    return static_cast<std::size_t>(button);
 }
 
 // Places and sizes on the window, in pixels.
 constexpr QRect barGeometry(24, 176, 361, 9);
 constexpr QRect imageGeometry(136, 32, 133, 119);
 constexpr QRect labelGeometry(32, 32, 41, 49);
-constexpr QRect optionGeometry(Hand hand)
+constexpr QRect optionGeometry(ChoiceButton button)
 {
     constexpr std::array lefts {40, 152, 264};
-    return {lefts.at(handIndex(hand)), 200, 105, 97};
+    return {lefts.at(buttonIndex(button)), 200, 105, 97};
 }
-const QRect choiceRowGeometry = optionGeometry(Hand::Fist).united(optionGeometry(Hand::Paper));
+const QRect choiceRowGeometry = optionGeometry(ChoiceButton::Option1).united(optionGeometry(ChoiceButton::Option3));
 
-const char *optionName(Hand hand)
+const char *optionName(ChoiceButton button)
 {
     constexpr std::array names {"Option1", "Option2", "Option3"};
-    return names.at(handIndex(hand));
+    return names.at(buttonIndex(button));
 }
 
 // What a screen reader says for each hand.
@@ -90,7 +92,8 @@ void makeRoomForTheTitle(QMessageBox &box)
 
 Form1::Form1(const Form1Setup &setup)
     : m_revealPictures(setup.pictureHelper.isEmpty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper),
-      m_turnCycle(*this, m_random, std::cerr)
+      m_warnings(setup.warnings != nullptr ? *setup.warnings : std::cerr),
+      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warnings)
 {
     installFormAccessibility();
 
@@ -109,7 +112,7 @@ Form1::Form1(const Form1Setup &setup)
     m_choices = new QButtonGroup(this);
     m_choices->setExclusive(true);
     for (const Hand hand : {Hand::Paper, Hand::Scissors, Hand::Fist})
-        m_options.at(handIndex(hand)) = createChoiceButton(hand, optionGeometry(hand));
+        createChoiceButton(hand);
 
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
@@ -148,17 +151,18 @@ Form1::Form1(const Form1Setup &setup)
     QTimer::singleShot(0, this, [this] { m_revealPictures.startHelperAhead(); });
 }
 
-QPushButton *Form1::createChoiceButton(Hand hand, const QRect &geometry)
+void Form1::createChoiceButton(Hand hand)
 {
+    const ChoiceButton which = tavrolo::choiceButton(hand);
     auto *button = new QPushButton(m_choiceRow);
-    button->setObjectName(QString::fromLatin1(optionName(hand)));
-    button->setGeometry(geometry.translated(-choiceRowGeometry.topLeft()));
+    button->setObjectName(QString::fromLatin1(optionName(which)));
+    button->setGeometry(optionGeometry(which).translated(-choiceRowGeometry.topLeft()));
     button->setCheckable(true);
     button->setIcon(choiceIcon(hand, palette().color(QPalette::Highlight)));
     button->setIconSize(buttonPictureSize);
     button->setAccessibleName(handName(hand));
-    m_choices->addButton(button, tavrolo::handNumber(hand));
-    return button;
+    m_choices->addButton(button);
+    m_options.at(buttonIndex(which)) = button;
 }
 
 void Form1::onTimerTick()
@@ -166,7 +170,7 @@ void Form1::onTimerTick()
     try {
         m_turnCycle.Timer1_Timer();
     } catch (const tavrolo::TurnCycleError &error) {
-        std::cerr << applicationName << ": the turn stopped: " << error.what() << '\n';
+        m_warnings << applicationName << ": the turn stopped: " << error.what() << '\n';
     }
 }
 
@@ -207,7 +211,7 @@ std::string Form1::labelCaption() const
 
 bool Form1::optionValue(ChoiceButton button) const
 {
-    return m_options.at(static_cast<std::size_t>(button))->isChecked();
+    return m_options.at(buttonIndex(button))->isChecked();
 }
 
 tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 
 class FormProgressBar;
 class FormTimer;
@@ -21,6 +22,8 @@ class QPushButton;
 // What Form1 works with beside its controls; an empty field takes the game's own.
 struct Form1Setup {
     QString pictureHelper; // the program that decodes reveal pictures; empty: the one installed with the game
+    tavrolo::RandomSource *random = nullptr; // the computer's draws; none: seeded from the clock
+    std::ostream *warnings = nullptr; // what the game says went wrong; none: standard error
 };
 
 // The game's one window: the bar, the three choice buttons, the box that
@@ -52,12 +55,12 @@ public:
     void showMessage(const std::string &text) override;
 
 private:
-    QPushButton *createChoiceButton(tavrolo::Hand hand, const QRect &geometry);
+    void createChoiceButton(tavrolo::Hand hand);
     void onTimerTick();
 
     FormTimer *m_timer1 = nullptr;
     FormProgressBar *m_pb1 = nullptr;
-    std::array<QPushButton *, 3> m_options {}; // Option1, Option2, Option3
+    std::array<QPushButton *, 3> m_options {}; // indexed by ChoiceButton: Option1, Option2, Option3
     QWidget *m_choiceRow = nullptr;
     QButtonGroup *m_choices = nullptr;
     QLabel *m_image1 = nullptr;
@@ -65,7 +68,8 @@ private:
     std::optional<tavrolo::Hand> m_shownHand; // the hand in Image1, if it shows one
 
     RevealPictureLoader m_revealPictures;
-    tavrolo::ClockSeededRandom m_random;
+    tavrolo::ClockSeededRandom m_clockSeededRandom;
+    std::ostream &m_warnings;
     tavrolo::TurnCycle m_turnCycle;
 };
 

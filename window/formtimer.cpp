@@ -2,7 +2,12 @@
 
 FormTimer::FormTimer(QObject *parent) : QObject(parent)
 {
-    // A precise timer keeps its schedule: a late tick does not delay the next.
+    // A coarse timer may move each tick by up to 5 % of its interval to share
+    // wake-ups with other timers. On Linux Qt already treats one of 20 ms as
+    // precise; asking for a precise timer keeps 1 ms accuracy on every
+    // platform and interval. Either kind counts each deadline from the last:
+    // a tick a little late does not delay the next, one late by a whole
+    // interval or more starts the schedule again from then.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &FormTimer::tick);
 }

@@ -11,7 +11,7 @@
 
 #include <csignal>
 #include <cstring>
-#include <string.h>
+#include <string.h> // NOLINT(modernize-deprecated-headers): strsignal() is POSIX
 #include <sys/resource.h>
 
 namespace helper = tavrolo::picturehelper;

@@ -11,6 +11,7 @@
 #include <array>
 #include <csignal>
 #include <fcntl.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): kill() is POSIX
 #include <unistd.h>
 #include <utility>
 
@@ -75,13 +76,16 @@ Window findShownWindow(Display *display, const char *title)
 // Asks the window to close, as a window manager's close button does.
 void askToClose(Display *display, Window window)
 {
+    // Xlib's events are a union; a client message is its xclient member.
     XEvent event {};
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
+    // NOLINTEND(cppcoreguidelines-pro-type-union-access)
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
 }

@@ -2,7 +2,7 @@
 #define TAVROLO_TESTS_FAKEFORM_H
 
 #include "formcontrols.h"
-#include "randomsource.h"
+#include "listrandom.h"
 #include "turncycle.h"
 
 #include <functional>
@@ -73,27 +73,8 @@ public:
     [[nodiscard]] bool ticking() const { return timerEnabled && interval > 0; }
 };
 
-// Draws from a fixed list, then from its last value again.
-class ListRandom final : public RandomSource {
-public:
-    explicit ListRandom(std::vector<double> draws) : m_draws(std::move(draws)) { }
-    void seedFromClock() override { ++seeds; }
-    [[nodiscard]] double next() override
-    {
-        const double draw = m_draws.at(m_next);
-        if (m_next + 1 < m_draws.size())
-            ++m_next;
-        return draw;
-    }
-    int seeds = 0;
-
-private:
-    std::vector<double> m_draws;
-    std::size_t m_next = 0;
-};
-
 // Stands in for the window's timer: ticks the cycle while the timer would
-// tick, until `stop` says so or `limit` ticks have passed. Returns the count.
+// tick and `goOn` says so, at most `limit` times. Returns the count.
 inline int tickWhile(TurnCycle &cycle, const FakeForm &form, const std::function<bool()> &goOn, int limit = 1000)
 {
     int ticks = 0;

@@ -21,16 +21,16 @@ void TestPrintableQuote::namesStayOnOneLineAndInTheirQuotes_data()
     QTest::newRow("plain")                 << QByteArray("/home/ada/giochi")     << QByteArray("\"/home/ada/giochi\"");
     QTest::newRow("accented UTF-8 kept")   << QByteArray("/tmp/perch\xc3\xa9")   << QByteArray("\"/tmp/perch\xc3\xa9\"");
     QTest::newRow("four-byte UTF-8 kept")  << QByteArray("a\xf0\x9f\x8e\xb2")    << QByteArray("\"a\xf0\x9f\x8e\xb2\"");
-    QTest::newRow("a forged second line")  << QByteArray("x\nTavrolo: ok")       << QByteArray("\"x\\nTavrolo: ok\"");
-    QTest::newRow("carriage return")       << QByteArray("x\rTavrolo")           << QByteArray("\"x\\x0dTavrolo\"");
-    QTest::newRow("terminal escape")       << QByteArray("\x1b[2Jx")             << QByteArray("\"\\x1b[2Jx\"");
-    QTest::newRow("delete")                << QByteArray("a\x7f")                << QByteArray("\"a\\x7f\"");
-    QTest::newRow("C1 control in UTF-8")   << QByteArray("a\xc2\x9b" "2J")       << QByteArray("\"a\\xc2\\x9b2J\"");
-    QTest::newRow("not UTF-8")             << QByteArray("a\xff" "b")            << QByteArray("\"a\\xffb\"");
-    QTest::newRow("cut short")             << QByteArray("a\xc3")                << QByteArray("\"a\\xc3\"");
-    QTest::newRow("overlong slash")        << QByteArray("\xc0\xaf")             << QByteArray("\"\\xc0\\xaf\"");
-    QTest::newRow("surrogate")             << QByteArray("\xed\xa0\x80")         << QByteArray("\"\\xed\\xa0\\x80\"");
-    QTest::newRow("quotes and backslash")  << QByteArray("a\" b\\")              << QByteArray("\"a\\\" b\\\\\"");
+    QTest::newRow("a forged second line")  << QByteArray("x\nTavrolo: ok")       << QByteArray(R"("x\nTavrolo: ok")");
+    QTest::newRow("carriage return")       << QByteArray("x\rTavrolo")           << QByteArray(R"("x\x0dTavrolo")");
+    QTest::newRow("terminal escape")       << QByteArray("\x1b[2Jx")             << QByteArray(R"("\x1b[2Jx")");
+    QTest::newRow("delete")                << QByteArray("a\x7f")                << QByteArray(R"("a\x7f")");
+    QTest::newRow("C1 control in UTF-8")   << QByteArray("a\xc2\x9b" "2J")       << QByteArray(R"("a\xc2\x9b2J")");
+    QTest::newRow("not UTF-8")             << QByteArray("a\xff" "b")            << QByteArray(R"("a\xffb")");
+    QTest::newRow("cut short")             << QByteArray("a\xc3")                << QByteArray(R"("a\xc3")");
+    QTest::newRow("overlong slash")        << QByteArray("\xc0\xaf")             << QByteArray(R"("\xc0\xaf")");
+    QTest::newRow("surrogate")             << QByteArray("\xed\xa0\x80")         << QByteArray(R"("\xed\xa0\x80")");
+    QTest::newRow("quotes and backslash")  << QByteArray("a\" b\\")              << QByteArray(R"("a\" b\\")");
     // clang-format on
 }
 

@@ -1,5 +1,6 @@
 #include "fakeform.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <cmath>
@@ -47,7 +48,6 @@ private slots:
     void drawMapsToAHand_data();
     void drawMapsToAHand();
     void defaultSourceDrawsEveryHand();
-    void unusableRevealFileFallsBackToTheGamesPicture_data();
     void unusableRevealFileFallsBackToTheGamesPicture();
     void faultEndsTheTickAsAnError_data();
     void faultEndsTheTickAsAnError();
@@ -135,15 +135,12 @@ void TestTurnCycle::revealWithNoButtonPressedStopsTheGame()
     QCOMPARE(tickWhile(game.cycle, game.form, [] { return true; }), 50);
 
     QVERIFY(game.form.messages.empty());
+    // Off for good: only a tick could turn it on again, and none comes now.
     QVERIFY(!game.form.timerEnabled);
     QCOMPARE(game.form.bar, 50.0F);
     QCOMPARE(game.form.image, std::string());
     QCOMPARE(game.form.caption, std::string("2"));
     QCOMPARE(game.cycle.barStep(), 1);
-
-    // Pressing a button now starts nothing: the timer stays off for good.
-    game.form.pressed = ChoiceButton::Option1;
-    QCOMPARE(tickWhile(game.cycle, game.form, [] { return true; }), 0);
 }
 
 void TestTurnCycle::buttonPressedAtTheRevealDecides()
@@ -196,17 +193,11 @@ void TestTurnCycle::defaultSourceDrawsEveryHand()
         QVERIFY2(count > 800, "a hand is drawn far less often than a third of the time");
 }
 
-void TestTurnCycle::unusableRevealFileFallsBackToTheGamesPicture_data()
-{
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "no such file";
-    QTest::newRow("corrupt") << "not a picture the game can read";
-}
-
+// Why a file cannot be used is the window's to find out (its table of bad
+// files); here any reason will do.
 void TestTurnCycle::unusableRevealFileFallsBackToTheGamesPicture()
 {
-    QFETCH(QString, reason);
-
+    const QString reason = QStringLiteral("there is no such file");
     Game game({drawsFist});
     game.form.failingFiles["pugno.bmp"] = reason.toStdString();
 

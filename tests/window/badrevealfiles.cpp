@@ -45,7 +45,7 @@ QByteArray rle8BitmapClaiming3000Square()
 {
     constexpr quint32 rle8 = 1;
     QByteArray bitmap = bitmapHeader(3000, 3000, 8, rle8, 256);
-    bitmap += QByteArray(256 * 4, '\0'); // the palette
+    bitmap += QByteArray(qsizetype {256} * 4, '\0'); // the palette
     bitmap += QByteArray("\0\1", 2); // end of bitmap
     return finishBitmap(bitmap);
 }

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -21,84 +21,83 @@ struct SeenBox {
     QMessageBox::StandardButtons buttons;
     int buttonCount = 0;
     Qt::WindowModality modality = Qt::NonModal;
-    QSize imageSize; // of the picture in Image1 while the box was open; empty if none
+    QSize imageSize; // of the picture in its window's Image1 while the box was open; empty if none
     const QWidget *parent = nullptr; // the window the box is a transient child of
     int width = 0;
     int roomForTitle = 0; // what a title bar needs for the title in bold and three buttons
 };
 
-// Closes each modal message box as soon as it opens, from inside the box's own
-// event loop, and remembers what it showed.
+// Presses OK in each message box as soon as it shows, from inside the box's
+// own event loop, after noting what it showed; `whileOpen` runs first, while
+// the box is up. Keeps every box's record, or only the last one's for play
+// that opens thousands.
 class MessageBoxCloser : public QObject {
 public:
-    explicit MessageBoxCloser(const QWidget *form) : m_form(form)
+    enum class Keep { EachBox, LastBox };
+
+    explicit MessageBoxCloser(Keep keep = Keep::EachBox) : m_keep(keep) { qApp->installEventFilter(this); }
+    ~MessageBoxCloser() override { qApp->removeEventFilter(this); }
+    MessageBoxCloser(const MessageBoxCloser &) = delete;
+    MessageBoxCloser &operator=(const MessageBoxCloser &) = delete;
+    MessageBoxCloser(MessageBoxCloser &&) = delete;
+    MessageBoxCloser &operator=(MessageBoxCloser &&) = delete;
+
+    int closed = 0;
+    SeenBox last;
+    std::vector<SeenBox> seen; // with Keep::EachBox
+    std::function<void()> whileOpen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        connect(&m_poll, &QTimer::timeout, this, &MessageBoxCloser::closeOpenBox);
-        m_poll.start(1);
+        if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show) {
+            // Once the box has finished showing itself (it sizes itself on show).
+            QMetaObject::invokeMethod(
+                this, [this, box = QPointer<QMessageBox>(box)] { noteAndClose(box); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
     }
 
-    std::vector<SeenBox> seen;
-    std::function<void()> whileOpen; // runs before the box is closed
-
 private:
-    void closeOpenBox()
+    void noteAndClose(QMessageBox *box)
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        if (box == nullptr || !box->isVisible())
             return;
-        SeenBox record;
-        record.text = box->text();
-        record.title = box->windowTitle();
-        record.icon = box->icon();
-        record.buttons = box->standardButtons();
-        record.buttonCount = static_cast<int>(box->buttons().size());
-        record.modality = box->windowModality();
-        record.parent = box->parentWidget();
-        record.width = box->width();
-        QFont titleFont = box->font();
-        titleFont.setBold(true);
-        record.roomForTitle = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle())
-            + 3 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
-        if (const auto *image = m_form->findChild<const QLabel *>(QStringLiteral("Image1")))
-            record.imageSize = image->pixmap().size();
-        seen.push_back(record);
+        last = record(*box);
+        if (m_keep == Keep::EachBox)
+            seen.push_back(last);
         if (whileOpen)
             whileOpen();
+        ++closed;
         if (QAbstractButton *ok = box->button(QMessageBox::Ok))
             ok->click();
         else
             box->close();
     }
 
-    const QWidget *m_form;
-    QTimer m_poll;
-};
-
-// Presses OK in each message box as soon as it shows; its own event loop then
-// ends at once. Counts the boxes and remembers the last text.
-class InstantBoxCloser : public QObject {
-public:
-    InstantBoxCloser() { qApp->installEventFilter(this); }
-    ~InstantBoxCloser() override { qApp->removeEventFilter(this); }
-    InstantBoxCloser(const InstantBoxCloser &) = delete;
-    InstantBoxCloser &operator=(const InstantBoxCloser &) = delete;
-    InstantBoxCloser(InstantBoxCloser &&) = delete;
-    InstantBoxCloser &operator=(InstantBoxCloser &&) = delete;
-
-    int closed = 0;
-    QString lastText;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    static SeenBox record(const QMessageBox &box)
     {
-        auto *box = qobject_cast<QMessageBox *>(watched);
-        if (box && event->type() == QEvent::Show) {
-            ++closed;
-            lastText = box->text();
-            QMetaObject::invokeMethod(box->button(QMessageBox::Ok), &QAbstractButton::click, Qt::QueuedConnection);
+        SeenBox seen;
+        seen.text = box.text();
+        seen.title = box.windowTitle();
+        seen.icon = box.icon();
+        seen.buttons = box.standardButtons();
+        seen.buttonCount = static_cast<int>(box.buttons().size());
+        seen.modality = box.windowModality();
+        seen.parent = box.parentWidget();
+        seen.width = box.width();
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        seen.roomForTitle = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle())
+            + 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+        if (seen.parent != nullptr) {
+            if (const auto *image = seen.parent->findChild<const QLabel *>(QStringLiteral("Image1")))
+                seen.imageSize = image->pixmap().size();
         }
-        return QObject::eventFilter(watched, event);
+        return seen;
     }
+
+    Keep m_keep;
 };
 
 } // namespace tavrolo::test

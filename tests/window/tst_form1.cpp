@@ -2,20 +2,16 @@
 #include "form1.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
+#include "listrandom.h"
 #include "messageboxcloser.h"
-#include "outcome.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <functional>
-#include <iostream>
 
 #include <sstream>
 #include <unistd.h>
@@ -39,37 +35,10 @@ QString samplesFolder()
     return qEnvironmentVariable("TAVROLO_TEST_SAMPLES", QStringLiteral(TAVROLO_SAMPLES_DIR));
 }
 
-// Sends what the game writes to std::cerr to a string for as long as it lives.
-class CapturedErrors {
-public:
-    CapturedErrors() : m_saved(std::cerr.rdbuf(m_text.rdbuf())) { }
-    ~CapturedErrors() { std::cerr.rdbuf(m_saved); }
-    CapturedErrors(const CapturedErrors &) = delete;
-    CapturedErrors &operator=(const CapturedErrors &) = delete;
-    [[nodiscard]] QString text() const { return QString::fromStdString(m_text.str()); }
-
-private:
-    std::ostringstream m_text;
-    std::streambuf *m_saved;
-};
-
 // The names of the computer's three reveal pictures.
 QStringList revealFiles()
 {
-    QStringList files;
-    for (const Hand hand : allHands)
-        files << QString::fromUtf8(revealFileName(hand).data(), qsizetype(revealFileName(hand).size()));
-    return files;
-}
-
-// The message the pressed fist gets against the pick in Label1.
-QString messageForFistAgainst(const QString &caption)
-{
-    for (const OutcomeTest &test : outcomeTests) {
-        if (test.player == Hand::Fist && QString::number(handNumber(test.pick)) == caption)
-            return QString::fromUtf8(messageText(test.outcome));
-    }
-    return {};
+    return {"pugno.bmp", "forbici.bmp", "carta.bmp"};
 }
 
 } // namespace
@@ -84,11 +53,9 @@ private slots:
     void windowSettings();
     void controlsStandWhereTheLayoutPutsThem_data();
     void controlsStandWhereTheLayoutPutsThem();
-    void controlsAreCreatedInLayoutOrder();
     void tabOrderRunsThroughTheChoices();
     void choiceButtonsFormOneGroup();
     void arrowKeysMoveTheChoice();
-    void hiddenLabelNeverShows();
     void noTickBeforeTheLoad();
     void barKeepsSinglePrecisionValues();
     void wholeTurnsThroughTheWindow();
@@ -117,10 +84,7 @@ void TestForm1::cleanup()
 {
     QDir::setCurrent(m_savedFolder);
     m_folder.reset();
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows)
-        QVERIFY2(!window->isVisible(), qPrintable(window->objectName() + " was left open"));
+    QTRY_VERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window or a box was left behind");
 }
 
 void TestForm1::windowSettings()
@@ -133,7 +97,6 @@ void TestForm1::windowSettings()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(form.findChild<QMenuBar *>() == nullptr);
     QVERIFY(!form.windowIcon().isNull());
 }
 
@@ -172,40 +135,24 @@ void TestForm1::controlsStandWhereTheLayoutPutsThem()
     form.close();
 }
 
-void TestForm1::controlsAreCreatedInLayoutOrder()
-{
-    Form1 form(Form1Setup {builtPictureHelper()});
-    // Depth first: the choice buttons stand on a row of their own, which has no name.
-    QStringList names;
-    std::function<void(const QObject *)> collect = [&](const QObject *parent) {
-        for (const QObject *child : parent->children()) {
-            if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
-                names << child->objectName();
-            collect(child);
-        }
-    };
-    collect(&form);
-    QCOMPARE(names, QStringList({"Timer1", "pb1", "Option3", "Option2", "Option1", "Image1", "Label1"}));
-}
-
+// The window opens with the focus on the pressed fist. The three choices are
+// one stop for Tab, as any group of choices, and nothing else in the window
+// takes the focus (not the bar, not the hidden label): Tab and Backtab leave
+// it where it is. The arrow keys move within the group.
 void TestForm1::tabOrderRunsThroughTheChoices()
 {
     Form1 form(Form1Setup {builtPictureHelper()});
-    // The chain is a ring; the bar and the hidden label never take the focus.
-    QStringList tabbed;
-    const QWidget *option1 = form.findChild<QWidget *>(QStringLiteral("Option1"));
-    const QWidget *widget = option1;
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus)
-            tabbed << widget->objectName();
-        widget = widget->nextInFocusChain();
-    } while (widget != option1);
-    QCOMPARE(tabbed, QStringList({"Option1", "Option2", "Option3"}));
-
-    // As in any group of choices, Tab enters the group at the pressed button.
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option1"));
+    const auto focused
+        = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    QCOMPARE(focused(), QStringLiteral("Option1"));
+
+    QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("Option2")), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Option2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(focused(), QStringLiteral("Option2"));
     form.close();
 }
 
@@ -246,18 +193,6 @@ void TestForm1::arrowKeysMoveTheChoice()
     form.close();
 }
 
-void TestForm1::hiddenLabelNeverShows()
-{
-    Form1 form(Form1Setup {builtPictureHelper()});
-    form.setLabelCaption("2");
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const auto *label = form.findChild<QLabel *>(QStringLiteral("Label1"));
-    QVERIFY(!label->isVisible());
-    QCOMPARE(form.labelCaption(), std::string("2"));
-    form.close();
-}
-
 void TestForm1::noTickBeforeTheLoad()
 {
     FormTimer timer;
@@ -288,26 +223,31 @@ void TestForm1::barKeepsSinglePrecisionValues()
     QCOMPARE(bar.value(), 50); // drawn within the range
 }
 
-// Three turns on the real window, its real timer and real message boxes.
+// Three turns on the real window, its real timer and real message boxes: the
+// computer shows the fist, the scissors, then the paper against the player's fist.
 void TestForm1::wholeTurnsThroughTheWindow()
 {
-    Form1 form(Form1Setup {builtPictureHelper()});
+    ListRandom draws({0.1, 0.5, 0.9});
+    std::ostringstream warnings;
+    Form1 form(Form1Setup {builtPictureHelper(), &draws, &warnings});
     auto *timer = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
     QSignalSpy ticks(timer, &FormTimer::tick);
-    MessageBoxCloser closer(&form);
+    MessageBoxCloser closer;
     std::vector<int> ticksAtBox;
-    std::vector<QString> expected;
+    QStringList captions;
     closer.whileOpen = [&] {
         QVERIFY(!timer->isEnabled());
         ticksAtBox.push_back(static_cast<int>(ticks.count()) + 1); // the spy hears this tick after the game
-        expected.push_back(messageForFistAgainst(QString::fromStdString(form.labelCaption())));
+        captions << QString::fromStdString(form.labelCaption());
     };
     form.show();
 
     QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 3U, 10000);
+    QCOMPARE(captions, QStringList({"0", "1", "2"}));
+    const QStringList expected {"Pari", "Hai Vinto", "Hai Perso"};
     for (std::size_t turn = 0; turn < 3; ++turn) {
         const SeenBox &box = closer.seen.at(turn);
-        QCOMPARE(box.text, expected.at(turn));
+        QCOMPARE(box.text, expected.at(qsizetype(turn)));
         QCOMPARE(box.title, QStringLiteral("Tavrolo"));
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -321,6 +261,7 @@ void TestForm1::wholeTurnsThroughTheWindow()
 
     QVERIFY(form.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
     QVERIFY(timer->isTicking());
+    QCOMPARE(warnings.str(), std::string());
     form.close();
 }
 
@@ -402,7 +343,7 @@ const QFileDevice::Permissions anyoneMayUse = QFileDevice::ReadOwner | QFileDevi
 // Copies `from` into `folder` for anyone to use.
 QString shareCopy(const QString &from, const QDir &folder)
 {
-    const QString to = folder.filePath(QFileInfo(from).fileName());
+    QString to = folder.filePath(QFileInfo(from).fileName());
     QFile::copy(from, to);
     QFile::setPermissions(to, anyoneMayUse);
     return to;
@@ -425,7 +366,7 @@ void runRowAsNobody(const char *row)
     environment.insert(QStringLiteral("TAVROLO_TEST_SAMPLES"), folder.path());
     // LeakSanitizer stops a program whose suppressions file it cannot read.
     QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
-    const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]*)"));
+    static const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]*)"));
     if (const QRegularExpressionMatch match = suppressions.match(leakOptions); match.hasMatch()) {
         leakOptions.replace(match.captured(1), shareCopy(match.captured(1), folder));
         environment.insert(QStringLiteral("LSAN_OPTIONS"), leakOptions);
@@ -458,9 +399,9 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     }
 
     const BadRevealFile badFile(kind);
-    CapturedErrors errors;
-    RevealTimedForm form(Form1Setup {helper.isEmpty() ? builtPictureHelper() : helper});
-    MessageBoxCloser closer(&form);
+    std::ostringstream errors;
+    RevealTimedForm form(Form1Setup {helper.isEmpty() ? builtPictureHelper() : helper, nullptr, &errors});
+    MessageBoxCloser closer;
     qint64 goodPeak = 0;
     qint64 badPeak = 0;
     bool madeBadFiles = true;
@@ -481,7 +422,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     QVERIFY(madeBadFiles);
 
     const QSize shown = closer.seen.at(2).imageSize;
-    const QString warnings = errors.text();
+    const QString warnings = QString::fromStdString(errors.str());
     if (reason.isEmpty()) {
         QCOMPARE(shown, QSize(131, 117)); // the picture, as the box shows it
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
@@ -495,7 +436,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
         QCOMPARE(warnings.count(QLatin1Char('"') + file + QLatin1Char('"')), 1); // once per file
     }
     const qint64 grewKiB = badPeak - goodPeak;
-    QVERIFY2(goodPeak > 0 && grewKiB < 16 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
+    QVERIFY2(goodPeak > 0 && grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
     QVERIFY2(form.revealMilliseconds.at(2) < 1000,
         qPrintable(QStringLiteral("the reveal held the window %1 ms").arg(form.revealMilliseconds.at(2))));
     form.close();

@@ -4,7 +4,6 @@
 
 #include "form1.h"
 #include "messageboxcloser.h"
-#include "outcome.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,7 +51,7 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
     Form1 form(Form1Setup {QStringLiteral(TAVROLO_PICTURE_HELPER)});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    tavrolo::test::InstantBoxCloser closer;
+    tavrolo::test::MessageBoxCloser closer(tavrolo::test::MessageBoxCloser::Keep::LastBox);
     tavrolo::TurnCycle &cycle = form.turnCycle();
     const auto *image = form.findChild<QLabel *>(QStringLiteral("Image1"));
     const auto *bar = form.findChild<QProgressBar *>(QStringLiteral("pb1"));
@@ -91,10 +90,7 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
     const std::size_t heapAtEnd = heapInUse();
 
     QCOMPARE(closer.closed, warmUpReveals + measuredReveals);
-    const QStringList messages {QString::fromUtf8(tavrolo::messageText(tavrolo::Outcome::Draw)),
-        QString::fromUtf8(tavrolo::messageText(tavrolo::Outcome::Lost)),
-        QString::fromUtf8(tavrolo::messageText(tavrolo::Outcome::Won))};
-    QVERIFY(messages.contains(closer.lastText));
+    QVERIFY(QStringList({"Pari", "Hai Perso", "Hai Vinto"}).contains(closer.last.text));
 
     // Even 8 bytes kept per turn would add up to 80 000 here.
     constexpr std::ptrdiff_t allowedGrowth = std::ptrdiff_t {32} * 1024;

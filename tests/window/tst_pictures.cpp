@@ -6,10 +6,12 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <array>
+
 namespace {
 
-const QString picturesDir = QStringLiteral(TAVROLO_PICTURES_DIR);
-const QString samplesDir = QStringLiteral(TAVROLO_SAMPLES_DIR);
+constexpr QLatin1String picturesDir(TAVROLO_PICTURES_DIR);
+constexpr QLatin1String samplesDir(TAVROLO_SAMPLES_DIR);
 
 QByteArray readAll(const QString &path)
 {
@@ -79,15 +81,16 @@ void TestPictures::iconHasItsThreeImages()
         int colours;
         int bits;
     };
-    const Expected expected[] = {{32, 2, 1}, {32, 16, 4}, {16, 16, 4}};
-    for (int i = 0; i < 3; ++i) {
-        const qsizetype entry = 6 + 16 * i;
-        QCOMPARE(int(quint8(data.at(entry))), expected[i].size);
-        QCOMPARE(int(quint8(data.at(entry + 1))), expected[i].size);
-        QCOMPARE(int(quint8(data.at(entry + 2))), expected[i].colours);
-        QCOMPARE(int(readLe<quint16>(data, entry + 6)), expected[i].bits);
+    const std::array<Expected, 3> images {{{32, 2, 1}, {32, 16, 4}, {16, 16, 4}}};
+    qsizetype entry = 6; // the directory's first entry, after the file's header
+    for (const Expected &expected : images) {
+        QCOMPARE(int(quint8(data.at(entry))), expected.size);
+        QCOMPARE(int(quint8(data.at(entry + 1))), expected.size);
+        QCOMPARE(int(quint8(data.at(entry + 2))), expected.colours);
+        QCOMPARE(int(readLe<quint16>(data, entry + 6)), expected.bits);
         const auto offset = readLe<quint32>(data, entry + 12);
-        QCOMPARE(int(readLe<quint16>(data, offset + 14)), expected[i].bits); // the image's own header
+        QCOMPARE(int(readLe<quint16>(data, offset + 14)), expected.bits); // the image's own header
+        entry += 16;
     }
 }
 

@@ -4,42 +4,52 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <array>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 // The sixteen colours of the classic palette, in their usual order.
-const QList<QRgb> sixteenColours = {
-    qRgb(0, 0, 0),
-    qRgb(128, 0, 0),
-    qRgb(0, 128, 0),
-    qRgb(128, 128, 0),
-    qRgb(0, 0, 128),
-    qRgb(128, 0, 128),
-    qRgb(0, 128, 128),
-    qRgb(192, 192, 192),
-    qRgb(128, 128, 128),
-    qRgb(255, 0, 0),
-    qRgb(0, 255, 0),
-    qRgb(255, 255, 0),
-    qRgb(0, 0, 255),
-    qRgb(255, 0, 255),
-    qRgb(0, 255, 255),
-    qRgb(255, 255, 255),
-};
-const QList<QRgb> twoColours = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+QList<QRgb> sixteenColours()
+{
+    return {
+        qRgb(0, 0, 0),
+        qRgb(128, 0, 0),
+        qRgb(0, 128, 0),
+        qRgb(128, 128, 0),
+        qRgb(0, 0, 128),
+        qRgb(128, 0, 128),
+        qRgb(0, 128, 128),
+        qRgb(192, 192, 192),
+        qRgb(128, 128, 128),
+        qRgb(255, 0, 0),
+        qRgb(0, 255, 0),
+        qRgb(255, 255, 0),
+        qRgb(0, 0, 255),
+        qRgb(255, 0, 255),
+        qRgb(0, 255, 255),
+        qRgb(255, 255, 255),
+    };
+}
+
+QList<QRgb> twoColours()
+{
+    return {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+}
 
 void putLe16(QByteArray &out, quint16 value)
 {
-    const quint16 le = qToLittleEndian(value);
-    out.append(reinterpret_cast<const char *>(&le), sizeof le);
+    std::array<char, sizeof value> bytes {};
+    qToLittleEndian(value, bytes.data());
+    out.append(bytes.data(), bytes.size());
 }
 
 void putLe32(QByteArray &out, quint32 value)
 {
-    const quint32 le = qToLittleEndian(value);
-    out.append(reinterpret_cast<const char *>(&le), sizeof le);
+    std::array<char, sizeof value> bytes {};
+    qToLittleEndian(value, bytes.data());
+    out.append(bytes.data(), bytes.size());
 }
 
 int rowBytes(int width, int bitsPerPixel)
@@ -74,8 +84,8 @@ QByteArray iconImage(const QImage &image, const QList<QRgb> &palette, int bitsPe
         out.append('\0');
     }
 
-    QByteArray colourBits(colourRow * height, '\0');
-    QByteArray maskBits(maskRow * height, '\0');
+    QByteArray colourBits(qsizetype {colourRow} * height, '\0');
+    QByteArray maskBits(qsizetype {maskRow} * height, '\0');
     for (int y = 0; y < height; ++y) {
         const int row = height - 1 - y;
         for (int x = 0; x < width; ++x) {
@@ -102,13 +112,13 @@ bool writeIco(const IconImages &icon, const QString &path)
 {
     struct Entry {
         const QImage &image;
-        const QList<QRgb> &palette;
-        int bitsPerPixel;
+        QList<QRgb> palette;
+        int bitsPerPixel = 0;
     };
     const Entry entries[] = {
-        {icon.twoColourAt32, twoColours, 1},
-        {icon.colour16At32, sixteenColours, 4},
-        {icon.colour16At16, sixteenColours, 4},
+        {icon.twoColourAt32, twoColours(), 1},
+        {icon.colour16At32, sixteenColours(), 4},
+        {icon.colour16At16, sixteenColours(), 4},
     };
     constexpr int entryCount = 3;
 
