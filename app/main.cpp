@@ -1,5 +1,6 @@
 #include "applicationinfo.h"
 #include "form1.h"
+#include "repaintpath.h"
 #include "startupfailure.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     // A warning written to a closed pipe or terminal must not end the game.
     std::signal(SIGPIPE, SIG_IGN);
     qtsOwnHandler = qInstallMessageHandler(startUpMessageHandler);
+    sendRepaintsOverTheConnection();
     QApplication app(argc, argv);
     // A framebuffer platform starts even when it finds no screen; a window would then abort.
     if (QGuiApplication::primaryScreen() == nullptr)

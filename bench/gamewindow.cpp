@@ -3,12 +3,16 @@
 // each outcome box is closed the moment it opens.
 
 #include "form1.h"
+#include "formprogressbar.h"
 #include "messageboxcloser.h"
 #include "probe.h"
+#include "repaintpath.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 
 #include <iostream>
@@ -84,6 +88,41 @@ private:
     Clock::time_point m_lastTick;
 };
 
+// Screenshots of the bar's place at each value, as the game shows it and as
+// Qt's own progress bar shows it there, taken from the screen.
+void compareLooks(ProbedForm &form)
+{
+    form.setTimerEnabled(false);
+    auto *bar = form.findChild<FormProgressBar *>(QStringLiteral("pb1"));
+    QProgressBar plain(&form);
+    plain.setGeometry(bar->geometry());
+    plain.setTextVisible(false);
+    plain.setRange(0, static_cast<int>(tavrolo::TurnCycle::barFull));
+    form.show();
+    const auto screenshot = [&form, bar](QWidget *shown, QWidget *hidden) {
+        hidden->hide();
+        shown->show();
+        // Painted and sent now; the server answers the screenshot after drawing it.
+        shown->repaint();
+        const QPixmap window = QGuiApplication::primaryScreen()->grabWindow(form.winId());
+        return window.copy(bar->geometry()).toImage();
+    };
+    QTimer::singleShot(500, &form, [&] {
+        int identical = 0;
+        const int looks = plain.maximum() + 1;
+        for (int value = 0; value < looks; ++value) {
+            bar->setValueF(static_cast<float>(value));
+            plain.setValue(value);
+            const QImage ours = screenshot(bar, &plain);
+            const QImage qts = screenshot(&plain, bar);
+            identical += !ours.isNull() && ours == qts ? 1 : 0;
+        }
+        std::cout << "looks " << identical << ' ' << looks << std::endl;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+}
+
 // Calls the tick handler of a hidden window directly, timing every call but the reveals.
 void timeTheHandler(ProbedForm &form, int turns)
 {
@@ -109,12 +148,18 @@ void timeTheHandler(ProbedForm &form, int turns)
 
 int main(int argc, char *argv[])
 {
+    // As the game starts.
+    sendRepaintsOverTheConnection();
     bench::TimingApplication app(argc, argv);
     try {
         const Task task = Task::fromArguments(argc, argv);
         ProbedForm form(task);
         if (task.kind == Task::Kind::Handler) {
             timeTheHandler(form, task.count);
+            return 0;
+        }
+        if (task.kind == Task::Kind::Looks) {
+            compareLooks(form);
             return 0;
         }
         form.show();

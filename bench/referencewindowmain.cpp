@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
         const int lastTick = firstTurnTicks + ticksPerTurn * (task.count - 1);
         switch (task.kind) {
         case Task::Kind::Startup:
-        case Task::Kind::Handler: break;
+        case Task::Kind::Handler:
+        case Task::Kind::Looks: break; // the game's bar is compared with Qt's within the game's own run
         case Task::Kind::Ticks:
         case Task::Kind::HoldUp:
             if (tick == lastTick)

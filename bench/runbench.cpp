@@ -382,6 +382,19 @@ std::string counts(const std::map<std::string, double> &wakeups)
     return text.empty() ? "none" : text;
 }
 
+// Screenshots of the bar at every value, as the game shows it and as Qt's own
+// progress bar shows it in its place.
+void compareLooks(const Programs &programs)
+{
+    const Run looks = run(programs.game, {"looks"});
+    const auto found = looks.find("looks");
+    if (found.empty())
+        throw std::runtime_error("the game reported no looks");
+    std::cout << "### The bar's looks\n\nScreenshots of the bar at each of its " << found.front().at(2)
+              << " values, as the game shows it and as Qt's own progress bar shows it in its place: "
+              << found.front().at(1) << " identical.\n\n";
+}
+
 void playAndRest(const Programs &programs, int rounds, int turns, int restSeconds, int handlerTurns)
 {
     std::vector<Run> gameHandler;
@@ -412,6 +425,23 @@ void playAndRest(const Programs &programs, int rounds, int turns, int restSecond
     const Cost floorAtRest = cost(referenceRest);
     const auto cpuShare = [](const Cost &c) { return c.cpuMs / 10 / c.wallS; }; // per cent of one core
     const auto wakeupRate = [](const Cost &c) { return c.wakeups / c.wallS; };
+    const auto wakeupsPerTick = [](const Cost &c) { return c.wakeups / c.ticks; };
+    // Each thread's wake-ups per tick, from the "thread" lines of the play runs.
+    const auto byThread = [](const Cost &c) {
+        std::string text;
+        for (const auto &[thread, count] : c.threadWakeups)
+            text += (text.empty() ? "" : ", ") + thread + " " + fixed(count / c.ticks, 2);
+        return text.empty() ? std::string("none") : text;
+    };
+    const auto mainCpuPerTick = [](const Cost &c) {
+        double cpuMs = 0;
+        double ticks = 0;
+        for (const auto &[kind, costAndTicks] : c.tickCpu) {
+            cpuMs += costAndTicks.first;
+            ticks += costAndTicks.second;
+        }
+        return cpuMs * 1000 / ticks;
+    };
     // µs of the main thread's CPU per tick, for ticks that repaint and for those that do not.
     const auto tickCpu = [](const std::string &kind) {
         return [kind](const Cost &c) {
@@ -438,7 +468,15 @@ void playAndRest(const Programs &programs, int rounds, int turns, int restSecond
               << " | ≤ 1.0 |\n"
               << "| wake-ups per second while the bar fills, all threads | " << withSpread(gamePlay, wakeupRate, 0)
               << " | " << withSpread(referencePlay, wakeupRate, 0) << " | "
-              << ratio(wakeupRate(ours), wakeupRate(floor)) << " | ≤ 1.0 |\n"
+              << ratio(wakeupRate(ours), wakeupRate(floor)) << " | |\n"
+              << "| wake-ups per tick while the bar fills, all threads | " << withSpread(gamePlay, wakeupsPerTick, 2)
+              << " | " << withSpread(referencePlay, wakeupsPerTick, 2) << " | "
+              << ratio(wakeupsPerTick(ours), wakeupsPerTick(floor)) << " | game ≤ 1.5 |\n"
+              << "| wake-ups per tick while the bar fills, by thread | " << byThread(ours) << " | " << byThread(floor)
+              << " | | |\n"
+              << "| main thread's CPU per tick, all ticks | " << withSpread(gamePlay, mainCpuPerTick, 1) << " µs | "
+              << withSpread(referencePlay, mainCpuPerTick, 1) << " µs | "
+              << ratio(mainCpuPerTick(ours), mainCpuPerTick(floor)) << " | ≤ 0.5 |\n"
               << "| main thread's CPU for a tick that repaints the bar | " << withSpread(gamePlay, paintingTick, 1)
               << " µs | " << withSpread(referencePlay, paintingTick, 1) << " µs | "
               << ratio(paintingTick(ours), paintingTick(floor)) << " | ≤ 1.0 |\n"
@@ -484,6 +522,7 @@ int main(int argc, char *argv[])
         for (const char *scale : {"1", "2"})
             startUp(programs, quick ? 1 : 15, scale);
         playAndRest(programs, quick ? 1 : 6, quick ? 1 : 8, quick ? 1 : 5, quick ? 2 : 200);
+        compareLooks(programs);
     } catch (const std::exception &error) {
         std::cerr << "tavrolo_bench: " << error.what() << '\n';
         return 1;

@@ -14,9 +14,13 @@ Task Task::fromArguments(int argc, char *argv[])
     Task task;
     if (kind == "startup")
         return task;
+    if (kind == "looks") {
+        task.kind = Kind::Looks;
+        return task;
+    }
     if (arguments.size() != 3)
         throw std::invalid_argument(
-            "usage: startup | ticks TURNS | holdup TURNS | play TURNS | rest SECONDS | handler TURNS");
+            "usage: startup | looks | ticks TURNS | holdup TURNS | play TURNS | rest SECONDS | handler TURNS");
     task.count = std::stoi(arguments[2]);
     if (kind == "ticks")
         task.kind = Kind::Ticks;

@@ -16,8 +16,10 @@ using Clock = std::chrono::steady_clock;
 //   rest S         let the bar fill once and stop, then measure S seconds at rest
 //   handler N      with the window hidden, call the tick's handler directly for
 //                  N turns and time it, the reveals left out
+//   looks          (the game only) take a screenshot of the bar at each value,
+//                  then of Qt's own progress bar in its place, and compare them
 struct Task {
-    enum class Kind { Startup, Ticks, HoldUp, Play, Rest, Handler } kind = Kind::Startup;
+    enum class Kind { Startup, Ticks, HoldUp, Play, Rest, Handler, Looks } kind = Kind::Startup;
     int count = 0; // turns, or seconds at rest
 
     static Task fromArguments(int argc, char *argv[]);

@@ -1,5 +1,7 @@
 #include "formprogressbar.h"
 
+#include "barlookstyle.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,9 @@ FormProgressBar::FormProgressBar(QWidget *parent) : QProgressBar(parent)
     setTextVisible(false);
     setRange(0, 100);
     setValue(0);
+    // Its looks come from a cache, with what lies beneath them.
+    setStyle(BarLookStyle::instance());
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void FormProgressBar::setMinimumF(float minimum)

@@ -5,7 +5,7 @@
 
 // A progress bar whose range and value are single-precision numbers, as the
 // game sets and reads them. The value reads back exactly as it was set; the
-// bar draws it rounded and held within the range.
+// bar draws it rounded and held within the range, each look from a cache.
 class FormProgressBar : public QProgressBar {
     Q_OBJECT
 

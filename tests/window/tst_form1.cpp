@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -58,6 +59,8 @@ private slots:
     void arrowKeysMoveTheChoice();
     void noTickBeforeTheLoad();
     void barKeepsSinglePrecisionValues();
+    void barLooksAsQtDrawsIt();
+    void barRepaintsWakeNoOtherThread();
     void wholeTurnsThroughTheWindow();
     void revealFilesCannotFreezeOrSwellTheGame_data();
     void revealFilesCannotFreezeOrSwellTheGame();
@@ -221,6 +224,104 @@ void TestForm1::barKeepsSinglePrecisionValues()
     bar.setValueF(51);
     QCOMPARE(bar.valueF(), 51.0F);
     QCOMPARE(bar.value(), 50); // drawn within the range
+}
+
+// The bar shows each look from its cache: every value must look exactly as
+// Qt's own progress bar draws it there, over the window's background.
+void TestForm1::barLooksAsQtDrawsIt()
+{
+    Form1 form(Form1Setup {builtPictureHelper()});
+    form.setTimerEnabled(false);
+    auto *bar = form.findChild<FormProgressBar *>(QStringLiteral("pb1"));
+    QProgressBar plain(&form);
+    plain.setGeometry(bar->geometry());
+    plain.setTextVisible(false);
+    plain.setRange(0, 50);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    for (int value = 0; value <= 50; ++value) {
+        bar->setValueF(static_cast<float>(value));
+        plain.setValue(value);
+        plain.hide();
+        bar->show();
+        const QImage ours = form.grab(bar->geometry()).toImage();
+        bar->hide();
+        plain.show();
+        const QImage qts = form.grab(bar->geometry()).toImage();
+        QVERIFY2(ours == qts, qPrintable(QStringLiteral("the bar at %1 looks otherwise").arg(value)));
+    }
+    form.close();
+}
+
+namespace {
+
+// How often Qt's pooled threads have been switched to so far, all together.
+qint64 pooledThreadSwitches()
+{
+    qint64 switches = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("Thread (pooled)"))
+            continue;
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.contains("ctxt_switches:"))
+                switches += line.split(':').value(1).trimmed().toLongLong();
+        }
+    }
+    return switches;
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// Qt's style hands large fills to its thread pool and waits for them. Once
+// two turns have drawn each look of the bar (it looks otherwise while its
+// window is active and while it is not, as after the first box here), a
+// turn's repaints of the bar must not start work on another thread.
+void TestForm1::barRepaintsWakeNoOtherThread()
+{
+    Form1 form(Form1Setup {builtPictureHelper()});
+    auto *bar = form.findChild<FormProgressBar *>(QStringLiteral("pb1"));
+    MessageBoxCloser closer;
+    PaintCounter repaints(bar);
+    form.show();
+    QTRY_COMPARE_WITH_TIMEOUT(closer.closed, 2, 5000);
+    // The bar stays full until the next turn's first tick.
+    QTRY_VERIFY(bar->value() > 1 && bar->value() < 20);
+
+    const int paintsBefore = repaints.paints;
+    const qint64 before = pooledThreadSwitches();
+    const int fromValue = bar->value();
+    QTRY_VERIFY(bar->value() >= 45);
+    QCOMPARE(closer.closed, 2); // no box in between, only the bar
+    const qint64 switches = pooledThreadSwitches() - before;
+    const int paints = repaints.paints - paintsBefore;
+    QVERIFY2(paints >= 10, qPrintable(QStringLiteral("the bar was repainted %1 times").arg(paints)));
+    QVERIFY2(switches == 0,
+        qPrintable(QStringLiteral("Qt's pooled threads woke %1 times while the bar went from %2 to %3")
+                       .arg(switches)
+                       .arg(fromValue)
+                       .arg(bar->value())));
+    form.close();
 }
 
 // Three turns on the real window, its real timer and real message boxes: the
