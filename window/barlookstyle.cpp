@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStyleOptionProgressBar>
 
 namespace {
@@ -46,6 +47,15 @@ BarLookStyle *BarLookStyle::instance()
         style->setParent(qApp);
     }
     return style;
+}
+
+void BarLookStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    // A look holds the background beneath it, so nothing need be painted
+    // there first; the base style may have said otherwise.
+    if (qobject_cast<QProgressBar *>(widget) != nullptr)
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void BarLookStyle::drawControl(

@@ -20,6 +20,8 @@ public:
 
     void drawControl(
         ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override;
+    void polish(QWidget *widget) override;
+    using QProxyStyle::polish;
 
 private:
     BarLookStyle() = default;

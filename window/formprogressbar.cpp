@@ -12,7 +12,6 @@ FormProgressBar::FormProgressBar(QWidget *parent) : QProgressBar(parent)
     setValue(0);
     // Its looks come from a cache, with what lies beneath them.
     setStyle(BarLookStyle::instance());
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void FormProgressBar::setMinimumF(float minimum)
