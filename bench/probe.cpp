@@ -1,9 +1,8 @@
 #include "probe.h"
+#include "threadwakeups.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QPaintEvent>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +16,8 @@
 namespace bench {
 
 namespace {
+
+using tavrolo::test::threadWakeups;
 
 // CPU time in nanoseconds: CLOCK_PROCESS_CPUTIME_ID counts every thread of the
 // process, those gone included; CLOCK_THREAD_CPUTIME_ID the calling thread.
@@ -50,27 +51,6 @@ TimingApplication *timingApplication()
 std::int64_t processWakeups()
 {
     return ownUsage().ru_nvcsw; // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
-}
-
-// The same count for each live thread, keyed by "name/id"; the main thread is "main".
-std::map<std::string, std::int64_t> threadWakeups()
-{
-    std::map<std::string, std::int64_t> wakeups;
-    const QString self = QString::number(getpid());
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(id + QStringLiteral("/comm")));
-        QFile status(tasks.filePath(id + QStringLiteral("/status")));
-        if (!comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
-            continue; // the thread has just ended
-        const QString name = id == self ? QStringLiteral("main") : QString::fromUtf8(comm.readAll().trimmed());
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                wakeups[(name + QLatin1Char('/') + id).toStdString()]
-                    = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-        }
-    }
-    return wakeups;
 }
 
 // A widget's name and the rectangle it paints, in the window's coordinates:

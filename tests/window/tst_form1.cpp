@@ -4,6 +4,7 @@
 #include "formtimer.h"
 #include "listrandom.h"
 #include "messageboxcloser.h"
+#include "threadwakeups.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -256,22 +257,13 @@ void TestForm1::barLooksAsQtDrawsIt()
 
 namespace {
 
-// How often Qt's pooled threads have been switched to so far, all together.
+// How often Qt's pooled threads have been woken so far, all together.
 qint64 pooledThreadSwitches()
 {
     qint64 switches = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-        if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("Thread (pooled)"))
-            continue;
-        QFile status(tasks.filePath(task + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.contains("ctxt_switches:"))
-                switches += line.split(':').value(1).trimmed().toLongLong();
-        }
+    for (const auto &[thread, wakeups] : threadWakeups()) {
+        if (thread.starts_with("Thread (pooled)/"))
+            switches += wakeups;
     }
     return switches;
 }
