@@ -1,0 +1,139 @@
+// The built program as a player meets it: started on its own in a folder with
+// the sample pictures, it opens Form1, announces a turn in a box titled
+// "Tavrolo" that Return closes, goes on to the next turn, and ends with status
+// 0 when its window is closed.
+//
+//   tst_realprogram PATH\TO\Tavrolo.exe      (run from the samples folder)
+
+#include "checks.h"
+#include "widetext.h"
+#include "windowreading.h"
+
+#include <windows.h>
+
+#include <string>
+
+using tavrolo::test::Checks;
+
+namespace {
+
+Checks checks;
+std::wstring program;
+PROCESS_INFORMATION game {};
+
+// A top-level window of the game's, visible, that passes `wanted`.
+template<typename Wanted> HWND findWindow(Wanted wanted)
+{
+    struct Search {
+        Wanted wanted;
+        HWND found = nullptr;
+    } search {wanted};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto &search = *reinterpret_cast<Search *>(data);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process != game.dwProcessId || IsWindowVisible(window) == 0 || !search.wanted(window))
+                return TRUE;
+            search.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Waits for a condition: each look after ten milliseconds, giving up after a thousand.
+template<typename Condition> bool waitUntil(Condition condition)
+{
+    for (int look = 0; look < 1000; ++look) {
+        if (condition())
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+template<typename Wanted> HWND waitForWindow(Wanted wanted)
+{
+    HWND found = nullptr;
+    waitUntil([&] { return (found = findWindow(wanted)) != nullptr; });
+    return found;
+}
+
+const auto isForm1 = [](HWND window) { return tavrolo::test::windowText(window) == "Form1"; };
+
+void pressReturn()
+{
+    INPUT keys[2] {};
+    for (INPUT &key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = VK_RETURN;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+void startsShowsTurnsAndEnds()
+{
+    STARTUPINFOW startup {};
+    startup.cb = sizeof(startup);
+    std::wstring commandLine = L"\"" + program + L"\"";
+    checks.verify(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &game)
+            != 0,
+        "the program starts");
+    WaitForInputIdle(game.hProcess, 10000);
+
+    const HWND form = waitForWindow(isForm1);
+    checks.verify(form != nullptr, "a window Form1 opens");
+    if (form == nullptr)
+        return;
+    const SIZE client = tavrolo::test::clientSize(form);
+    checks.compare(client.cx, 413L, "client width");
+    checks.compare(client.cy, 330L, "client height");
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE));
+    checks.verify((style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0, "a fixed border without boxes");
+
+    HWND previousBox = nullptr;
+    for (int turn = 1; turn <= 2; ++turn) {
+        const HWND box
+            = waitForWindow([&](HWND window) { return window != previousBox && tavrolo::test::isMessageBox(window); });
+        checks.verify(box != nullptr, "turn " + std::to_string(turn) + ": the outcome box opens");
+        if (box == nullptr)
+            return;
+        checks.compare(tavrolo::test::windowText(box), std::string("Tavrolo"), "the box's title");
+        const std::string text = tavrolo::test::messageBoxText(box);
+        checks.verify(text == "Pari" || text == "Hai Perso" || text == "Hai Vinto", "the box says an outcome: " + text);
+        checks.compare(GetWindow(box, GW_OWNER) == form, true, "the box belongs to Form1");
+        SetForegroundWindow(box);
+        pressReturn();
+        checks.verify(
+            waitUntil([&] { return IsWindow(box) == 0 || IsWindowVisible(box) == 0; }), "Return closes the box");
+        previousBox = box;
+    }
+
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    checks.compare(WaitForSingleObject(game.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0),
+        "closing the window ends the program");
+    DWORD status = 1;
+    GetExitCodeProcess(game.hProcess, &status);
+    checks.compare(status, 0UL, "exit status");
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc != 2) {
+        std::cout << "usage: tst_realprogram PATH\\TO\\Tavrolo.exe" << std::endl;
+        return 2;
+    }
+    program = argv[1];
+    const int status = checks.run({{"startsShowsTurnsAndEnds", startsShowsTurnsAndEnds}});
+    if (game.hProcess != nullptr) {
+        TerminateProcess(game.hProcess, 1); // if a check left it running
+        CloseHandle(game.hProcess);
+        CloseHandle(game.hThread);
+    }
+    return status;
+}

@@ -1,0 +1,312 @@
+// Form1 over the Windows API, driven through its real message loop and timer.
+// Run from a copy of the samples folder.
+
+#include "checks.h"
+#include "form1.h"
+#include "listrandom.h"
+#include "messageloop.h"
+#include "revealpictureloader.h"
+#include "windowreading.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tavrolo::test::Checks;
+
+namespace {
+
+Checks checks;
+HINSTANCE instance = nullptr;
+
+// "left,top widthxheight", to compare and to print.
+std::string describe(const RECT &rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left)
+        + "x" + std::to_string(rect.bottom - rect.top);
+}
+
+RECT placeOnForm(HWND control)
+{
+    RECT place {};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT *>(&place), 2);
+    return place;
+}
+
+void windowAndControls()
+{
+    Form1 form(instance);
+    const HWND window = form.handle();
+    checks.compare(tavrolo::test::windowText(window), std::string("Form1"), "caption");
+    const SIZE client = tavrolo::test::clientSize(window);
+    checks.compare(client.cx, 413L, "client width");
+    checks.compare(client.cy, 330L, "client height");
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    checks.verify((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) != 0, "a caption with a close box");
+    checks.verify((style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0,
+        "no sizing frame, no minimise or maximise box");
+    checks.verify(GetMenu(window) == nullptr, "no menu bar");
+
+    struct Control {
+        int id;
+        const char *name;
+        RECT place;
+        bool visible;
+        bool enabled;
+    };
+    const Control controls[] {
+        {Form1::Pb1Id, "pb1", {24, 176, 385, 185}, true, true},
+        {Form1::Option1Id, "Option1", {40, 200, 145, 297}, true, true},
+        {Form1::Option2Id, "Option2", {152, 200, 257, 297}, true, true},
+        {Form1::Option3Id, "Option3", {264, 200, 369, 297}, true, true},
+        {Form1::Image1Id, "Image1", {136, 32, 269, 151}, true, true},
+        {Form1::Label1Id, "Label1", {32, 32, 73, 81}, false, false},
+    };
+    for (const Control &control : controls) {
+        const HWND child = GetDlgItem(window, control.id);
+        checks.verify(child != nullptr, std::string(control.name) + " exists");
+        checks.compare(describe(placeOnForm(child)), describe(control.place), std::string(control.name) + " place");
+        checks.compare((GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) != 0, control.visible,
+            std::string(control.name) + " visible");
+        checks.compare(IsWindowEnabled(child) != 0, control.enabled, std::string(control.name) + " enabled");
+    }
+
+    // The order of the controls on the window is Windows' tab order and radio group.
+    std::vector<int> order;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        order.push_back(GetDlgCtrlID(child));
+    const std::vector<int> tabOrder {
+        Form1::Option1Id, Form1::Option2Id, Form1::Option3Id, Form1::Pb1Id, Form1::Label1Id, Form1::Image1Id};
+    checks.verify(order == tabOrder, "the tab order is Option1, Option2, Option3, pb1, Label1");
+    // Tab stays on the choices: they are one tab stop, and nothing else takes the focus.
+    const HWND option1 = GetDlgItem(window, Form1::Option1Id);
+    checks.verify(GetNextDlgTabItem(window, option1, FALSE) == option1, "Tab from the choices comes back to them");
+}
+
+void choicesAreOneGroup()
+{
+    Form1 form(instance);
+    const auto pressed
+        = [&](int id) { return SendDlgItemMessageW(form.handle(), id, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+    checks.verify(
+        pressed(Form1::Option1Id) && form.optionValue(tavrolo::ChoiceButton::Option1), "the fist is pressed at first");
+    for (const int id : {Form1::Option3Id, Form1::Option2Id, Form1::Option2Id}) {
+        SendDlgItemMessageW(form.handle(), id, BM_CLICK, 0, 0);
+        for (const int other : {Form1::Option1Id, Form1::Option2Id, Form1::Option3Id})
+            checks.compare(pressed(other), other == id,
+                "after a click on button " + std::to_string(id) + ", button " + std::to_string(other) + " pressed");
+    }
+    checks.verify(form.optionValue(tavrolo::ChoiceButton::Option2), "the game reads the pressed button");
+}
+
+// Plays turns in the real message loop, closing each outcome box with Return
+// as a player would, until `boxes` boxes have been closed.
+struct Played {
+    std::vector<int> ticksAtBox;
+    std::vector<std::string> titles;
+    std::vector<std::string> texts;
+    std::string warnings;
+};
+
+struct Player {
+    Played played;
+    int ticks = 0;
+    std::size_t boxes = 0;
+    HWND form = nullptr;
+};
+Player *player = nullptr;
+
+LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && tavrolo::test::isMessageBox(window)) {
+        player->played.ticksAtBox.push_back(player->ticks + 1); // the tick that opened it has not ended yet
+        player->played.titles.push_back(tavrolo::test::windowText(window));
+        player->played.texts.push_back(tavrolo::test::messageBoxText(window));
+        PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+Played play(const std::vector<double> &draws, std::size_t boxes)
+{
+    Player watching;
+    watching.boxes = boxes;
+    player = &watching;
+    tavrolo::test::ListRandom random(draws);
+    std::ostringstream warnings;
+    Form1Setup setup;
+    setup.random = &random;
+    setup.warnings = &warnings;
+    setup.afterEachTick = [&] {
+        ++watching.ticks;
+        // Enough boxes, or far more ticks than they take: the window closes and the loop ends.
+        if (watching.played.ticksAtBox.size() >= watching.boxes || watching.ticks > 60 * static_cast<int>(boxes))
+            DestroyWindow(watching.form);
+    };
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, watchBoxes, nullptr, GetCurrentThreadId());
+    {
+        Form1 form(instance, setup);
+        watching.form = form.handle();
+        form.show(SW_SHOWNORMAL);
+        runMessageLoop(form);
+    }
+    UnhookWindowsHookEx(hook);
+    watching.played.warnings = warnings.str();
+    player = nullptr;
+    return watching.played;
+}
+
+void wholeTurnsThroughTheWindow()
+{
+    // Draws 0.1, 0.5 and 0.9 are the fist, the scissors and the paper; the player keeps the fist.
+    const Played played = play({0.1, 0.5, 0.9}, 3);
+    checks.verify(
+        played.ticksAtBox == std::vector<int> {50, 99, 148}, "the boxes come after 50 ticks, then 49 more each");
+    checks.verify(played.titles == std::vector<std::string>(3, "Tavrolo"), "every box is titled Tavrolo");
+    checks.verify(played.texts == std::vector<std::string> {"Pari", "Hai Vinto", "Hai Perso"},
+        "the outcomes of fist against fist, scissors and paper");
+    checks.compare(played.warnings, std::string(), "no warnings with the sample pictures");
+}
+
+// Creates what a test needs in a folder of its own, and goes there.
+class Folder {
+public:
+    explicit Folder(const std::string &name) : m_before(fs::current_path()), m_path(fs::temp_directory_path() / name)
+    {
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+        fs::current_path(m_path);
+    }
+    ~Folder()
+    {
+        fs::current_path(m_before);
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+    Folder(Folder &&) = delete;
+    Folder &operator=(Folder &&) = delete;
+
+private:
+    fs::path m_before;
+    fs::path m_path;
+};
+
+void missingPicturesWarnOncePerFile()
+{
+    const Folder empty("tavrolo-no-pictures");
+    const Played played = play({0.1, 0.1, 0.5}, 3);
+    checks.verify(played.texts == std::vector<std::string> {"Pari", "Pari", "Hai Vinto"}, "the turns go on");
+    const std::string &warnings = played.warnings;
+    std::istringstream lines(warnings);
+    std::vector<std::string> said;
+    for (std::string line; std::getline(lines, line);)
+        said.push_back(line);
+    checks.compare(said.size(), std::size_t {2}, "warning lines in:\n" + warnings);
+    checks.verify(
+        warnings.find("\"pugno.bmp\"") != std::string::npos && warnings.find("\"forbici.bmp\"") != std::string::npos,
+        "the warnings name the files");
+    checks.verify(warnings.find("there is no such file") != std::string::npos, "and why");
+}
+
+// A 24-bit BMP of the size given, all one colour; or only its header, claiming that size.
+std::string bitmapFile(std::int32_t width, std::int32_t height, bool headerOnly = false)
+{
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3U;
+    const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(height);
+    std::string file;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int byte = 0; byte < bytes; ++byte)
+            file.push_back(static_cast<char>((value >> (8 * byte)) & 0xFF));
+    };
+    file += "BM";
+    put(54 + pixelBytes, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(pixelBytes, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    if (!headerOnly)
+        file.append(pixelBytes, '\x40');
+    return file;
+}
+
+void revealPictureBounds()
+{
+    const Folder folder("tavrolo-bad-pictures");
+    const auto write
+        = [](const char *name, const std::string &contents) { std::ofstream(name, std::ios::binary) << contents; };
+    write("small.bmp", bitmapFile(20, 10));
+    write("large.bmp", bitmapFile(400, 300));
+    write("words.bmp", "not a picture at all\n");
+    write("empty.bmp", "");
+    write("huge.bmp", std::string(8 * 1024 * 1024 + 1, 'x'));
+    write("giant.bmp", bitmapFile(30000, 30000, true));
+    fs::create_directory("folder.bmp");
+
+    struct Row {
+        const wchar_t *name;
+        SIZE size; // of the bitmap, when it is read
+        const char *failure; // otherwise
+    };
+    const Row rows[] {
+        {L"small.bmp", {20, 10}, ""},
+        {L"large.bmp", {131, 117}, ""}, // scaled to the box
+        {L"missing.bmp", {}, "there is no such file"},
+        {L"folder.bmp", {}, "it is a folder, not a picture"},
+        {L"words.bmp", {}, "it is not a picture the game can read"},
+        {L"empty.bmp", {}, "it is not a picture the game can read"},
+        {L"huge.bmp", {}, "it is larger than 8 MiB"},
+        {L"giant.bmp", {}, "decoding it needs more memory than a picture may take"},
+    };
+    const RevealPictureLoader loader;
+    for (const Row &row : rows) {
+        const std::string name = narrow(row.name);
+        const RevealPictureLoader::Loaded loaded = loader.load(row.name, {131, 117}, RGB(240, 240, 240));
+        checks.compare(loaded.failure, std::string(row.failure), name + " failure");
+        checks.compare(loaded.bitmap != nullptr, row.failure[0] == '\0', name + " gives a bitmap");
+        if (loaded.bitmap) {
+            BITMAP info {};
+            GetObjectW(loaded.bitmap.get(), sizeof(info), &info);
+            checks.compare(info.bmWidth, row.size.cx, name + " width");
+            checks.compare(info.bmHeight, row.size.cy, name + " height");
+        }
+    }
+}
+
+} // namespace
+
+int main()
+{
+    instance = GetModuleHandleW(nullptr);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    const int status = checks.run({
+        {"windowAndControls", windowAndControls},
+        {"choicesAreOneGroup", choicesAreOneGroup},
+        {"wholeTurnsThroughTheWindow", wholeTurnsThroughTheWindow},
+        {"missingPicturesWarnOncePerFile", missingPicturesWarnOncePerFile},
+        {"revealPictureBounds", revealPictureBounds},
+    });
+    CoUninitialize();
+    return status;
+}

@@ -1,0 +1,58 @@
+#ifndef TAVROLO_TESTS_WIN32_WINDOWREADING_H
+#define TAVROLO_TESTS_WIN32_WINDOWREADING_H
+
+// What a test reads off a window: its text, class and the text of a message box.
+
+#include "widetext.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace tavrolo::test {
+
+inline std::string windowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return narrow(text);
+}
+
+inline std::string className(HWND window)
+{
+    wchar_t name[64] {};
+    GetClassNameW(window, name, 64);
+    return narrow(name);
+}
+
+inline bool isMessageBox(HWND window)
+{
+    return className(window) == "#32770";
+}
+
+// A message box's text: that of its static control that has any.
+inline std::string messageBoxText(HWND box)
+{
+    std::string text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM found) -> BOOL {
+            if (className(child) != "Static" || GetWindowTextLengthW(child) == 0)
+                return TRUE;
+            *reinterpret_cast<std::string *>(found) = windowText(child);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+inline SIZE clientSize(HWND window)
+{
+    RECT inside {};
+    GetClientRect(window, &inside);
+    return {inside.right, inside.bottom};
+}
+
+} // namespace tavrolo::test
+
+#endif

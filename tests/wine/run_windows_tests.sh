@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the Windows program's tests under wine, in a wine prefix of their own
+# that is made here and removed afterwards, with the wine server stopped.
+# Needs an X display (the test runs it under xvfb-run).
+#
+#   run_windows_tests.sh WINDOWS_BUILD_DIR SAMPLES_DIR WINE_DIR
+set -euo pipefail
+build=$(realpath "$1")
+samples=$(realpath "$2")
+wine_dir=$3
+here=$(dirname "$(realpath "$0")")
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+# No .NET or HTML engine: wine would offer to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+trap '"$wine_dir/wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Windows sees the Linux file system as drive Z:.
+windows_path() { echo "Z:${1//\//\\}"; }
+
+"$wine_dir/wine64" wineboot --init >/dev/null 2>&1
+mkdir "$work/samples"
+cp "$samples"/*.bmp "$work/samples"
+cd "$work/samples"
+
+status=0
+echo "--- Form1 over the Windows API"
+"$wine_dir/wine64" "$build/tests/win32/tst_win32form.exe" || status=1
+echo "--- the built program"
+"$wine_dir/wine64" "$build/tests/win32/tst_realprogram.exe" "$(windows_path "$build/win32/Tavrolo.exe")" || status=1
+echo "--- what the program carries"
+/usr/bin/python3 "$here/check_resources.py" "$build/win32/Tavrolo.exe" || status=1
+exit $status

@@ -1,0 +1,317 @@
+#include "form1.h"
+
+#include "bitmappicture.h"
+#include "bitmaps.h"
+#include "warningstream.h"
+#include "widetext.h"
+#include "windowserror.h"
+
+#include <commctrl.h>
+
+using tavrolo::ChoiceButton;
+using tavrolo::Hand;
+
+namespace {
+
+constexpr const wchar_t *windowClassName = L"Tavrolo.Form1";
+// A fixed single border with a caption and a close box: no sizing frame, no minimise or maximise box.
+constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+
+constexpr std::size_t buttonIndex(ChoiceButton button)
+{
+    return static_cast<std::size_t>(button);
+}
+
+// Places and sizes on the window, in pixels at 96 dots per inch.
+constexpr RECT barPlace {24, 176, 24 + 361, 176 + 9};
+constexpr RECT imagePlace {136, 32, 136 + 133, 32 + 119};
+constexpr RECT labelPlace {32, 32, 32 + 41, 32 + 49};
+constexpr RECT optionPlace(ChoiceButton button)
+{
+    constexpr std::array lefts {40, 152, 264};
+    const int left = lefts.at(buttonIndex(button));
+    return {left, 200, left + 105, 200 + 97};
+}
+constexpr SIZE buttonPictureSize {101, 95};
+
+int scaled(int pixels, UINT dpi)
+{
+    return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+void place(HWND control, const RECT &at96, UINT dpi)
+{
+    const int left = scaled(at96.left, dpi);
+    const int top = scaled(at96.top, dpi);
+    SetWindowPos(control, nullptr, left, top, scaled(at96.right, dpi) - left, scaled(at96.bottom, dpi) - top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void registerWindowClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, L"IDI_APPLICATION_ICON");
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW); // NOLINT: Windows names its stock cursors by number
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = windowClassName;
+    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throwLastError("cannot register the game's window class");
+}
+
+} // namespace
+
+Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
+    : m_instance(instance),
+      m_ownWarnings(setup.warnings != nullptr ? nullptr : std::make_unique<WarningStream>()),
+      m_warnings(setup.warnings != nullptr ? *setup.warnings : *m_ownWarnings),
+      m_afterEachTick(setup.afterEachTick),
+      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warnings)
+{
+    m_timer1.onTick([this] { onTimerTick(); });
+    createWindow(instance);
+
+    // The controls, in the order the layout creates them (Timer1 is m_timer1, made first).
+    m_pb1.emplace(createControl(PROGRESS_CLASSW, WS_VISIBLE | WS_GROUP, Pb1Id));
+    // One group of push-like radio buttons, the first in the tab order taking the group's one tab stop.
+    constexpr DWORD choiceStyle = WS_VISIBLE | BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_BITMAP;
+    m_options.at(buttonIndex(ChoiceButton::Option3)) = createControl(L"BUTTON", choiceStyle, Option3Id);
+    m_options.at(buttonIndex(ChoiceButton::Option2)) = createControl(L"BUTTON", choiceStyle, Option2Id);
+    m_options.at(buttonIndex(ChoiceButton::Option1))
+        = createControl(L"BUTTON", choiceStyle | WS_GROUP | WS_TABSTOP, Option1Id);
+    m_image1 = createControl(L"STATIC", WS_VISIBLE | WS_BORDER | SS_OWNERDRAW, Image1Id);
+    m_label1 = createControl(L"STATIC", WS_BORDER | WS_DISABLED, Label1Id);
+
+    // Windows takes the tab order, and the radio group, from the order of the
+    // controls on the window: Option1, Option2, Option3, pb1, Label1.
+    auto [option1, option2, option3] = m_options;
+    HWND previous = HWND_TOP;
+    for (HWND control : {option1, option2, option3, m_pb1->handle(), m_label1, m_image1}) {
+        SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = control;
+    }
+    layOut(GetDpiForWindow(m_window));
+
+    // The fist is pressed from the start, so a player who has not chosen yet
+    // at the first reveal still gets a game rather than one that has stopped.
+    SendMessageW(option1, BM_SETCHECK, BST_CHECKED, 0);
+    m_focus = option1;
+
+    m_turnCycle.Form_Load();
+}
+
+Form1::~Form1()
+{
+    if (m_window == nullptr)
+        return;
+    // A window that goes with its Form1 (rather than closed by the player) is
+    // no longer handled by it, and ends no message loop.
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    DestroyWindow(m_window);
+}
+
+void Form1::createWindow(HINSTANCE instance)
+{
+    registerWindowClass(instance, &Form1::windowProcedure);
+    m_window = CreateWindowExW(0, windowClassName, L"Form1", windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (m_window == nullptr)
+        throwLastError("cannot create the window Form1");
+}
+
+HWND Form1::createControl(const wchar_t *windowClass, DWORD style, ControlId id)
+{
+    HWND control = CreateWindowExW(0, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0, m_window,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), // NOLINT: a child window's id travels as its menu
+        m_instance, nullptr);
+    if (control == nullptr)
+        throwLastError("cannot create a control of the window Form1");
+    return control;
+}
+
+// Everything at the scale of the screen the window is on: its client area,
+// the controls' places and the buttons' pictures.
+void Form1::layOut(UINT dpi)
+{
+    RECT frame {0, 0, scaled(clientSize.cx, dpi), scaled(clientSize.cy, dpi)};
+    AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, 0, dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    place(m_pb1->handle(), barPlace, dpi);
+    place(m_image1, imagePlace, dpi);
+    place(m_label1, labelPlace, dpi);
+    for (const Hand hand : tavrolo::allHands) {
+        const std::size_t index = buttonIndex(tavrolo::choiceButton(hand));
+        place(m_options.at(index), optionPlace(tavrolo::choiceButton(hand)), dpi);
+        Bitmap picture = handBitmap(m_instance, hand);
+        if (dpi != USER_DEFAULT_SCREEN_DPI)
+            picture
+                = scaledBitmap(picture.get(), {scaled(buttonPictureSize.cx, dpi), scaled(buttonPictureSize.cy, dpi)});
+        SendMessageW(m_options.at(index), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.get()));
+        m_optionPictures.at(index) = std::move(picture); // the button does not own it
+    }
+}
+
+void Form1::show(int how)
+{
+    ShowWindow(m_window, how);
+    UpdateWindow(m_window);
+}
+
+LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *form = static_cast<Form1 *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        form->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto *form = reinterpret_cast<Form1 *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    const LRESULT result = form->handleMessage(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        form->m_window = nullptr;
+    }
+    return result;
+}
+
+LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DRAWITEM: {
+        const auto &item = *reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+        if (item.CtlID != Image1Id)
+            break;
+        drawImage1(item);
+        return TRUE;
+    }
+    case WM_ACTIVATE:
+        // A window that is not a dialog box keeps its focused control itself.
+        if (LOWORD(wParam) == WA_INACTIVE)
+            m_focus = GetFocus();
+        else if (m_focus != nullptr && IsChild(m_window, m_focus))
+            SetFocus(m_focus);
+        return 0;
+    case WM_DPICHANGED: {
+        const auto &suggested = *reinterpret_cast<const RECT *>(lParam);
+        SetWindowPos(m_window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+            suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        layOut(HIWORD(wParam));
+        return 0;
+    }
+    case WM_DESTROY:
+        // Closing the window ends the program.
+        PostQuitMessage(0);
+        return 0;
+    default: break;
+    }
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+// The image box stretches its picture to its whole inside, as the game's image box does.
+void Form1::drawImage1(const DRAWITEMSTRUCT &item) const
+{
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    const auto *picture = dynamic_cast<const BitmapPicture *>(m_image1Picture.get());
+    if (picture == nullptr)
+        return;
+    const HDC source = CreateCompatibleDC(item.hDC);
+    const HGDIOBJ old = SelectObject(source, picture->bitmap());
+    const SIZE size = bitmapSize(picture->bitmap());
+    SetStretchBltMode(item.hDC, HALFTONE);
+    SetBrushOrgEx(item.hDC, 0, 0, nullptr);
+    StretchBlt(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right - item.rcItem.left,
+        item.rcItem.bottom - item.rcItem.top, source, 0, 0, size.cx, size.cy, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void Form1::onTimerTick()
+{
+    try {
+        m_turnCycle.Timer1_Timer();
+    } catch (const std::exception &error) {
+        // The turn stops where it failed; the window stays, and says why.
+        m_warnings << "Tavrolo: the turn stopped: " << error.what() << '\n' << std::flush;
+    }
+    if (m_afterEachTick)
+        m_afterEachTick();
+}
+
+void Form1::setBarMax(float max)
+{
+    m_pb1->setMaximumF(max);
+}
+
+void Form1::setBarValue(float value)
+{
+    m_pb1->setValueF(value);
+}
+
+float Form1::barValue() const
+{
+    return m_pb1->valueF();
+}
+
+void Form1::setTimerInterval(int milliseconds)
+{
+    m_timer1.setInterval(milliseconds);
+}
+
+void Form1::setTimerEnabled(bool enabled)
+{
+    m_timer1.setEnabled(enabled);
+}
+
+void Form1::setLabelCaption(const std::string &caption)
+{
+    SetWindowTextW(m_label1, widen(caption).c_str());
+}
+
+std::string Form1::labelCaption() const
+{
+    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(m_label1)) + 1, L'\0');
+    caption.resize(
+        static_cast<std::size_t>(GetWindowTextW(m_label1, caption.data(), static_cast<int>(caption.size()))));
+    return narrow(caption);
+}
+
+bool Form1::optionValue(ChoiceButton button) const
+{
+    return SendMessageW(m_options.at(buttonIndex(button)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
+{
+    if (fileName.empty())
+        return {};
+    // In device pixels: a larger picture comes back as the box will show it.
+    RECT inside {};
+    GetClientRect(m_image1, &inside);
+    RevealPictureLoader::Loaded loaded
+        = m_revealPictures.load(widen(fileName), {inside.right, inside.bottom}, GetSysColor(COLOR_BTNFACE));
+    if (!loaded.bitmap)
+        return {nullptr, loaded.failure};
+    return {std::make_unique<BitmapPicture>(std::move(loaded.bitmap)), {}};
+}
+
+std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)
+{
+    return std::make_unique<BitmapPicture>(handBitmap(m_instance, hand));
+}
+
+void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
+{
+    m_image1Picture = std::move(picture);
+    InvalidateRect(m_image1, nullptr, FALSE);
+}
+
+void Form1::showMessage(const std::string &text)
+{
+    // Owned by the window: modal to it, and placed over it by Windows.
+    MessageBoxW(m_window, widen(text).c_str(), L"Tavrolo", MB_OK);
+}

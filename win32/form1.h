@@ -1,0 +1,94 @@
+#ifndef TAVROLO_WIN32_FORM1_H
+#define TAVROLO_WIN32_FORM1_H
+
+#include "formcontrols.h"
+#include "formprogressbar.h"
+#include "formtimer.h"
+#include "gdihandle.h"
+#include "randomsource.h"
+#include "revealpictureloader.h"
+#include "turncycle.h"
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+// What Form1 works with beside its controls; an empty field takes the game's own.
+struct Form1Setup {
+    tavrolo::RandomSource *random = nullptr; // the computer's draws; none: seeded from the clock
+    std::ostream *warnings = nullptr; // what the game says went wrong; none: the debugger's output and standard error
+    std::function<void()> afterEachTick; // told after every tick, for those who watch the game
+};
+
+// The game's one window over the Windows API's own controls: the bar, the
+// three choice buttons, the box that shows the computer's hand and the hidden
+// label that holds its pick. It has no logic of its own: its timer drives the
+// turn cycle, which works the controls through the FormControls interface.
+class Form1 final : public tavrolo::FormControls {
+public:
+    // The client area at 96 dots per inch; the window follows its screen's scale.
+    static constexpr SIZE clientSize {413, 330};
+
+    // The controls' ids, by which a program that watches the game finds them.
+    enum ControlId : int { Option1Id = 1, Option2Id, Option3Id, Pb1Id, Image1Id, Label1Id };
+
+    explicit Form1(HINSTANCE instance, const Form1Setup &setup = {});
+    ~Form1() override;
+    Form1(const Form1 &) = delete;
+    Form1 &operator=(const Form1 &) = delete;
+    Form1(Form1 &&) = delete;
+    Form1 &operator=(Form1 &&) = delete;
+
+    [[nodiscard]] HWND handle() const { return m_window; }
+    [[nodiscard]] FormTimer &timer1() { return m_timer1; }
+    // Shows the window, once the load event has made the start-up settings.
+    void show(int how);
+
+    // The controls, as the turn cycle reads and writes them.
+    void setBarMax(float max) override;
+    void setBarValue(float value) override;
+    [[nodiscard]] float barValue() const override;
+    void setTimerInterval(int milliseconds) override;
+    void setTimerEnabled(bool enabled) override;
+    void setLabelCaption(const std::string &caption) override;
+    [[nodiscard]] std::string labelCaption() const override;
+    [[nodiscard]] bool optionValue(tavrolo::ChoiceButton button) const override;
+    [[nodiscard]] tavrolo::PictureLoad loadPicture(const std::string &fileName) override;
+    [[nodiscard]] std::unique_ptr<tavrolo::Picture> builtInPicture(tavrolo::Hand hand) override;
+    void setImagePicture(std::unique_ptr<tavrolo::Picture> picture) override;
+    void showMessage(const std::string &text) override;
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void createWindow(HINSTANCE instance);
+    HWND createControl(const wchar_t *windowClass, DWORD style, ControlId id);
+    void layOut(UINT dpi);
+    void drawImage1(const DRAWITEMSTRUCT &item) const;
+    void onTimerTick();
+
+    HINSTANCE m_instance = nullptr;
+    HWND m_window = nullptr;
+    FormTimer m_timer1;
+    std::optional<FormProgressBar> m_pb1;
+    std::array<HWND, 3> m_options {}; // indexed by ChoiceButton: Option1, Option2, Option3
+    std::array<Bitmap, 3> m_optionPictures {}; // the same, at the window's scale
+    HWND m_image1 = nullptr;
+    HWND m_label1 = nullptr;
+    HWND m_focus = nullptr; // the control that had the focus when the window was last active
+    std::unique_ptr<tavrolo::Picture> m_image1Picture;
+
+    RevealPictureLoader m_revealPictures;
+    tavrolo::ClockSeededRandom m_clockSeededRandom;
+    std::unique_ptr<std::ostream> m_ownWarnings;
+    std::ostream &m_warnings;
+    std::function<void()> m_afterEachTick;
+    tavrolo::TurnCycle m_turnCycle;
+};
+
+#endif

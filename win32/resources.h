@@ -1,0 +1,9 @@
+#ifndef TAVROLO_WIN32_RESOURCES_H
+#define TAVROLO_WIN32_RESOURCES_H
+
+// The pictures of the choice buttons, as bitmap resources of the program.
+#define TAVROLO_BITMAP_FIST 101
+#define TAVROLO_BITMAP_SCISSORS 102
+#define TAVROLO_BITMAP_PAPER 103
+
+#endif

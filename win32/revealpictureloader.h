@@ -1,0 +1,35 @@
+#ifndef TAVROLO_WIN32_REVEALPICTURELOADER_H
+#define TAVROLO_WIN32_REVEALPICTURELOADER_H
+
+#include "gdihandle.h"
+
+#include <wincodec.h>
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <string>
+
+// Reads the computer's reveal pictures with the Windows Imaging Component,
+// which tells the format by content (BMP, PNG, JPEG, GIF, TIFF, ICO ...). A
+// file costs no more than on Linux: only a regular file of at most 8 MiB is
+// read, and a picture whose header asks for more than 16 MiB of pixels is
+// refused before it is decoded. Decoding is in the game's own process: WIC's
+// decoders then allocate no more than the header allows.
+class RevealPictureLoader {
+public:
+    RevealPictureLoader();
+
+    struct Loaded {
+        Bitmap
+            bitmap; // no larger than the box asked for, opaque over `background`; null when the file could not be used
+        std::string failure; // why, when it could not
+    };
+    // The file of that name from the current folder, scaled to `box` (device
+    // pixels) if it is larger, transparent parts laid over `background`.
+    [[nodiscard]] Loaded load(const std::wstring &fileName, SIZE box, COLORREF background) const;
+
+private:
+    Microsoft::WRL::ComPtr<IWICImagingFactory> m_factory;
+};
+
+#endif
