@@ -32,10 +32,12 @@ public:
         fail(message.str());
     }
 
-    // Runs the cases in order; the program's exit status.
-    int run(const std::vector<std::pair<std::string, std::function<void()>>> &cases)
+    // Runs the cases in order, or only the one named; the program's exit status.
+    int run(const std::string &only, const std::vector<std::pair<std::string, std::function<void()>>> &cases)
     {
         for (const auto &[name, body] : cases) {
+            if (!only.empty() && name != only)
+                continue;
             m_current = name;
             const int before = m_failures;
             try {

@@ -129,7 +129,7 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     }
     program = argv[1];
-    const int status = checks.run({{"startsShowsTurnsAndEnds", startsShowsTurnsAndEnds}});
+    const int status = checks.run("", {{"startsShowsTurnsAndEnds", startsShowsTurnsAndEnds}});
     if (game.hProcess != nullptr) {
         TerminateProcess(game.hProcess, 1); // if a check left it running
         CloseHandle(game.hProcess);

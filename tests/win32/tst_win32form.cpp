@@ -25,6 +25,18 @@ namespace {
 
 Checks checks;
 HINSTANCE instance = nullptr;
+// The screen's dots per inch that the run was started for (wine takes it from its registry).
+UINT expectedDpi = USER_DEFAULT_SCREEN_DPI;
+
+int atScale(int pixels)
+{
+    return MulDiv(pixels, static_cast<int>(expectedDpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+RECT atScale(const RECT &rect)
+{
+    return {atScale(rect.left), atScale(rect.top), atScale(rect.right), atScale(rect.bottom)};
+}
 
 // "left,top widthxheight", to compare and to print.
 std::string describe(const RECT &rect)
@@ -41,14 +53,17 @@ RECT placeOnForm(HWND control)
     return place;
 }
 
+// The window's layout, at 96 dots per inch and at the larger scales of a
+// HiDPI screen, where the window and its controls grow in proportion.
 void windowAndControls()
 {
     Form1 form(instance);
     const HWND window = form.handle();
+    checks.compare(GetDpiForWindow(window), expectedDpi, "the screen's dots per inch");
     checks.compare(tavrolo::test::windowText(window), std::string("Form1"), "caption");
     const SIZE client = tavrolo::test::clientSize(window);
-    checks.compare(client.cx, 413L, "client width");
-    checks.compare(client.cy, 330L, "client height");
+    checks.compare(client.cx, LONG {atScale(413)}, "client width");
+    checks.compare(client.cy, LONG {atScale(330)}, "client height");
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
     checks.verify((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) != 0, "a caption with a close box");
     checks.verify((style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0,
@@ -73,10 +88,21 @@ void windowAndControls()
     for (const Control &control : controls) {
         const HWND child = GetDlgItem(window, control.id);
         checks.verify(child != nullptr, std::string(control.name) + " exists");
-        checks.compare(describe(placeOnForm(child)), describe(control.place), std::string(control.name) + " place");
+        checks.compare(
+            describe(placeOnForm(child)), describe(atScale(control.place)), std::string(control.name) + " place");
         checks.compare((GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) != 0, control.visible,
             std::string(control.name) + " visible");
         checks.compare(IsWindowEnabled(child) != 0, control.enabled, std::string(control.name) + " enabled");
+    }
+
+    // The buttons' pictures are the hands' 101 x 95 bitmaps, at the screen's scale.
+    for (const int id : {Form1::Option1Id, Form1::Option2Id, Form1::Option3Id}) {
+        const auto picture = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(window, id, BM_GETIMAGE, IMAGE_BITMAP, 0));
+        BITMAP info {};
+        checks.verify(
+            picture != nullptr && GetObjectW(picture, sizeof(info), &info) != 0, "a button carries a picture");
+        checks.compare(describe({0, 0, info.bmWidth, info.bmHeight}), describe({0, 0, atScale(101), atScale(95)}),
+            "button " + std::to_string(id) + " picture size");
     }
 
     // The order of the controls on the window is Windows' tab order and radio group.
@@ -148,10 +174,14 @@ Played play(const std::vector<double> &draws, std::size_t boxes)
     setup.warnings = &warnings;
     setup.afterEachTick = [&] {
         ++watching.ticks;
-        // Enough boxes, or far more ticks than they take: the window closes and the loop ends.
-        if (watching.played.ticksAtBox.size() >= watching.boxes || watching.ticks > 60 * static_cast<int>(boxes))
-            DestroyWindow(watching.form);
+        if (watching.played.ticksAtBox.size() >= watching.boxes)
+            DestroyWindow(watching.form); // the loop ends with the window
     };
+    // A game that has stopped ticks no more: after half a minute the window closes all the same.
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (player != nullptr)
+            DestroyWindow(player->form);
+    });
     const HHOOK hook = SetWindowsHookExW(WH_CBT, watchBoxes, nullptr, GetCurrentThreadId());
     {
         Form1 form(instance, setup);
@@ -160,6 +190,7 @@ Played play(const std::vector<double> &draws, std::size_t boxes)
         runMessageLoop(form);
     }
     UnhookWindowsHookEx(hook);
+    KillTimer(nullptr, watchdog);
     watching.played.warnings = warnings.str();
     player = nullptr;
     return watching.played;
@@ -294,19 +325,23 @@ void revealPictureBounds()
 
 } // namespace
 
-int main()
+// tst_win32form [DPI [CASE]]: every case, or one, on a screen of that many dots per inch (96 if none given).
+int main(int argc, char **argv)
 {
     instance = GetModuleHandleW(nullptr);
+    if (argc > 1)
+        expectedDpi = static_cast<UINT>(std::stoul(argv[1]));
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    const int status = checks.run({
-        {"windowAndControls", windowAndControls},
-        {"choicesAreOneGroup", choicesAreOneGroup},
-        {"wholeTurnsThroughTheWindow", wholeTurnsThroughTheWindow},
-        {"missingPicturesWarnOncePerFile", missingPicturesWarnOncePerFile},
-        {"revealPictureBounds", revealPictureBounds},
-    });
+    const int status = checks.run(argc > 2 ? argv[2] : "",
+        {
+            {"windowAndControls", windowAndControls},
+            {"choicesAreOneGroup", choicesAreOneGroup},
+            {"wholeTurnsThroughTheWindow", wholeTurnsThroughTheWindow},
+            {"missingPicturesWarnOncePerFile", missingPicturesWarnOncePerFile},
+            {"revealPictureBounds", revealPictureBounds},
+        });
     CoUninitialize();
     return status;
 }

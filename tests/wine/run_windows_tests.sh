@@ -29,6 +29,11 @@ echo "--- Form1 over the Windows API"
 "$wine_dir/wine64" "$build/tests/win32/tst_win32form.exe" || status=1
 echo "--- the built program"
 "$wine_dir/wine64" "$build/tests/win32/tst_realprogram.exe" "$(windows_path "$build/win32/Tavrolo.exe")" || status=1
+echo "--- Form1 on a HiDPI screen (150 %)"
+"$wine_dir/wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+"$wine_dir/wineserver" -k # the screen's scale is read when wine starts
+"$wine_dir/wineserver" -w
+"$wine_dir/wine64" "$build/tests/win32/tst_win32form.exe" 144 windowAndControls || status=1
 echo "--- what the program carries"
 /usr/bin/python3 "$here/check_resources.py" "$build/win32/Tavrolo.exe" || status=1
 exit $status
