@@ -61,6 +61,29 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure)
         throwLastError("cannot register the game's window class");
 }
 
+// Where the outcome box is to go: under the bar, centred on the window, so
+// that the computer's hand stays in sight while the box is open. Windows
+// would centre it on the screen; a hook moves it as it first becomes active.
+struct BoxPlace {
+    POINT topCentre; // on the screen
+    HHOOK hook;
+};
+BoxPlace *boxPlace = nullptr;
+
+LRESULT CALLBACK placeOutcomeBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HHOOK hook = boxPlace != nullptr ? boxPlace->hook : nullptr;
+    if (code == HCBT_ACTIVATE && boxPlace != nullptr) {
+        const auto box = reinterpret_cast<HWND>(wParam);
+        RECT frame {};
+        GetWindowRect(box, &frame);
+        SetWindowPos(box, nullptr, boxPlace->topCentre.x - (frame.right - frame.left) / 2, boxPlace->topCentre.y, 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        boxPlace = nullptr; // only the box itself
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
 } // namespace
 
 Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
@@ -159,6 +182,7 @@ void Form1::show(int how)
 {
     ShowWindow(m_window, how);
     UpdateWindow(m_window);
+    PostMessageW(m_window, afterFirstShow, 0, 0);
 }
 
 LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -203,6 +227,10 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         layOut(HIWORD(wParam));
         return 0;
     }
+    case afterFirstShow:
+        // The imaging component, ready for the first reveal.
+        m_revealPictures.warmUp();
+        return 0;
     case WM_DESTROY:
         // Closing the window ends the program.
         PostQuitMessage(0);
@@ -312,6 +340,16 @@ void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 
 void Form1::showMessage(const std::string &text)
 {
-    // Owned by the window: modal to it, and placed over it by Windows.
+    const UINT dpi = GetDpiForWindow(m_window);
+    RECT client {};
+    GetClientRect(m_window, &client);
+    POINT topCentre {client.right / 2, scaled(barPlace.bottom + 8, dpi)};
+    ClientToScreen(m_window, &topCentre);
+    BoxPlace place {topCentre, SetWindowsHookExW(WH_CBT, placeOutcomeBox, nullptr, GetCurrentThreadId())};
+    boxPlace = &place;
+    // Owned by the window, so modal to it.
     MessageBoxW(m_window, widen(text).c_str(), L"Tavrolo", MB_OK);
+    boxPlace = nullptr;
+    if (place.hook != nullptr)
+        UnhookWindowsHookEx(place.hook);
 }

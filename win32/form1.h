@@ -72,6 +72,9 @@ private:
     void drawImage1(const DRAWITEMSTRUCT &item) const;
     void onTimerTick();
 
+    // Posted to the window once it has shown: work that is best done then.
+    static constexpr UINT afterFirstShow = WM_APP;
+
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;
     FormTimer m_timer1;

@@ -128,18 +128,18 @@ Bitmap bitmapOf(const std::vector<std::uint8_t> &bgra, UINT width, UINT height)
 
 } // namespace
 
-RevealPictureLoader::RevealPictureLoader()
+bool RevealPictureLoader::warmUp()
 {
-    const HRESULT result
-        = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&m_factory));
-    if (FAILED(result))
-        throw WindowsError("cannot start the Windows Imaging Component, which reads the computer's pictures",
-            static_cast<DWORD>(result));
+    if (!m_factory)
+        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&m_factory));
+    return static_cast<bool>(m_factory);
 }
 
-RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileName, SIZE box, COLORREF background) const
+RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileName, SIZE box, COLORREF background)
 {
     const auto failed = [](Status status) { return Loaded {nullptr, std::string(reason(status))}; };
+    if (!warmUp())
+        return {nullptr, "Windows cannot start its imaging component, which reads pictures"};
 
     std::vector<std::uint8_t> contents;
     if (const Status status = readContents(fileName, contents); status != Status::Decoded)

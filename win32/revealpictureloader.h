@@ -17,7 +17,10 @@
 // decoders then allocate no more than the header allows.
 class RevealPictureLoader {
 public:
-    RevealPictureLoader();
+    // Starts the imaging component ahead of the first picture, once the window
+    // is up: loading it would otherwise hold up the window's first paint or
+    // the first reveal. False if Windows cannot start it.
+    bool warmUp();
 
     struct Loaded {
         Bitmap
@@ -26,7 +29,7 @@ public:
     };
     // The file of that name from the current folder, scaled to `box` (device
     // pixels) if it is larger, transparent parts laid over `background`.
-    [[nodiscard]] Loaded load(const std::wstring &fileName, SIZE box, COLORREF background) const;
+    [[nodiscard]] Loaded load(const std::wstring &fileName, SIZE box, COLORREF background);
 
 private:
     Microsoft::WRL::ComPtr<IWICImagingFactory> m_factory;

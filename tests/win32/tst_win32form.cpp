@@ -308,7 +308,7 @@ void revealPictureBounds()
         {L"huge.bmp", {}, "it is larger than 8 MiB"},
         {L"giant.bmp", {}, "decoding it needs more memory than a picture may take"},
     };
-    const RevealPictureLoader loader;
+    RevealPictureLoader loader;
     for (const Row &row : rows) {
         const std::string name = narrow(row.name);
         const RevealPictureLoader::Loaded loaded = loader.load(row.name, {131, 117}, RGB(240, 240, 240));
