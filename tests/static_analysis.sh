@@ -15,10 +15,29 @@ clazy) analyser=(clazy-standalone -p "$build_dir/compile_commands.json" --checks
 *) echo "unknown analyser: $tool" >&2; exit 2 ;;
 esac
 
-mapfile -t sources < <(find game window app helper tools bench tests -name '*.cpp' | sort)
 # Each file is a run of its own, two at a time per core; what they print is
 # read as a whole afterwards.
-report=$(printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 1 "${analyser[@]}" 2>&1 || true)
+analyse() { printf '%s\n' "$@" | xargs -P "$(nproc)" -n 1 "${analyser[@]}" 2>&1 || true; }
+
+# The Windows program's sources are compiled by mingw-w64, in the Windows build.
+windows_sources=(win32 tests/win32 bench/windows)
+mapfile -t sources < <(find game window app helper tools bench tests -name '*.cpp' \
+    -not -path 'tests/win32/*' -not -path 'bench/windows/*' | sort)
+report=$(analyse "${sources[@]}")
+
+windows_build=$build_dir/windows
+if [ "$tool" = clang-tidy ] && [ -f "$windows_build/compile_commands.json" ]; then
+    mapfile -t windows < <(find "${windows_sources[@]}" -name '*.cpp' | sort)
+    # clang reads them for mingw-w64's target, with the cross compiler's own C++ library headers.
+    compiler=$(sed -n 's/.*"command": "\([^ ]*\) .*/\1/p' "$windows_build/compile_commands.json" | head -n 1)
+    mapfile -t headers < <("$compiler" -xc++ -E -v - </dev/null 2>&1 |
+        sed -n '/#include <...> search starts here:/,/End of search list/{s/^ //p}' | grep '^/.*/c++')
+    analyser=(clang-tidy -p "$windows_build" --quiet --extra-arg=--target=x86_64-w64-mingw32)
+    for folder in "${headers[@]}"; do analyser+=("--extra-arg=-isystem$folder"); done
+    report+=$'\n'$(analyse "${windows[@]}")
+    sources+=("${windows[@]}")
+fi
+
 if grep -qE ': (warning|error):' <<<"$report"; then
     grep -vE '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Error while processing' <<<"$report"
     exit 1

@@ -68,13 +68,13 @@ struct BoxPlace {
     POINT topCentre; // on the screen
     HHOOK hook;
 };
-BoxPlace *boxPlace = nullptr;
+BoxPlace *boxPlace = nullptr; // NOLINT: a hook procedure is given no context of its own
 
 LRESULT CALLBACK placeOutcomeBox(int code, WPARAM wParam, LPARAM lParam)
 {
     const HHOOK hook = boxPlace != nullptr ? boxPlace->hook : nullptr;
     if (code == HCBT_ACTIVATE && boxPlace != nullptr) {
-        const auto box = reinterpret_cast<HWND>(wParam);
+        auto *const box = reinterpret_cast<HWND>(wParam);
         RECT frame {};
         GetWindowRect(box, &frame);
         SetWindowPos(box, nullptr, boxPlace->topCentre.x - (frame.right - frame.left) / 2, boxPlace->topCentre.y, 0, 0,

@@ -40,15 +40,16 @@ int fail(const std::string &why)
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show)
+// Windows' own names for the parameters, as its headers declare them.
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lpCmdLine*/, int nShowCmd)
 {
     try {
         const ComApartment com;
         INITCOMMONCONTROLSEX controls {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
         if (InitCommonControlsEx(&controls) == 0)
             return fail("the common controls (the progress bar) cannot be loaded");
-        Form1 form(instance);
-        form.show(show);
+        Form1 form(hInstance);
+        form.show(nShowCmd);
         return runMessageLoop(form);
     } catch (const std::exception &error) {
         return fail(error.what());

@@ -4,6 +4,7 @@
 
 #include "windowserror.h"
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -100,12 +101,12 @@ Status statusOfDecoding(HRESULT result)
 // Each pixel laid over the background, so that the box can stretch an opaque bitmap.
 void layOver(std::vector<std::uint8_t> &premultipliedBgra, COLORREF background)
 {
-    const std::uint8_t ground[3] {GetBValue(background), GetGValue(background), GetRValue(background)};
+    const std::array<std::uint8_t, 3> ground {GetBValue(background), GetGValue(background), GetRValue(background)};
     for (std::size_t pixel = 0; pixel + 3 < premultipliedBgra.size(); pixel += 4) {
         const int uncovered = 255 - premultipliedBgra[pixel + 3];
         for (std::size_t channel = 0; channel < 3; ++channel)
             premultipliedBgra[pixel + channel] = static_cast<std::uint8_t>(
-                premultipliedBgra[pixel + channel] + (ground[channel] * uncovered + 127) / 255);
+                premultipliedBgra[pixel + channel] + (ground.at(channel) * uncovered + 127) / 255);
         premultipliedBgra[pixel + 3] = 255;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "widetext.h"
 
+#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -19,9 +20,9 @@ std::string describe(DWORD code)
         words.remove_suffix(1);
     std::string described = words.empty() ? std::string("an unknown error") : narrow(words);
     LocalFree(text);
-    char number[16] {};
-    std::snprintf(number, sizeof(number), "0x%08lx", static_cast<unsigned long>(code));
-    return described + " (" + number + ")";
+    std::array<char, 16> number {};
+    std::snprintf(number.data(), number.size(), "0x%08lx", static_cast<unsigned long>(code));
+    return described + " (" + number.data() + ")";
 }
 
 } // namespace

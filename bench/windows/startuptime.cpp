@@ -5,6 +5,8 @@
 //
 //   startuptime PATH\TO\Tavrolo.exe [RUNS]       (RUNS: 15 if not given)
 
+#include "windowreading.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -23,24 +25,8 @@ double milliseconds(LARGE_INTEGER from, LARGE_INTEGER to)
 
 HWND form1Of(DWORD process)
 {
-    struct Search {
-        DWORD process;
-        HWND found = nullptr;
-    } search {process};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto &search = *reinterpret_cast<Search *>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t title[16] {};
-            GetWindowTextW(window, title, 16);
-            if (owner != search.process || std::wstring(title) != L"Form1" || IsWindowVisible(window) == 0)
-                return TRUE;
-            search.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return tavrolo::test::topLevelWindow(
+        process, [](HWND window) { return tavrolo::test::windowText(window) == "Form1"; });
 }
 
 // One run's time to the first paint, or a negative number if it failed.

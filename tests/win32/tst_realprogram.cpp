@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
 
 using tavrolo::test::Checks;
@@ -20,27 +21,6 @@ namespace {
 Checks checks;
 std::wstring program;
 PROCESS_INFORMATION game {};
-
-// A top-level window of the game's, visible, that passes `wanted`.
-template<typename Wanted> HWND findWindow(Wanted wanted)
-{
-    struct Search {
-        Wanted wanted;
-        HWND found = nullptr;
-    } search {wanted};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto &search = *reinterpret_cast<Search *>(data);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process != game.dwProcessId || IsWindowVisible(window) == 0 || !search.wanted(window))
-                return TRUE;
-            search.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // Waits for a condition: each look after ten milliseconds, giving up after a thousand.
 template<typename Condition> bool waitUntil(Condition condition)
@@ -56,7 +36,7 @@ template<typename Condition> bool waitUntil(Condition condition)
 template<typename Wanted> HWND waitForWindow(Wanted wanted)
 {
     HWND found = nullptr;
-    waitUntil([&] { return (found = findWindow(wanted)) != nullptr; });
+    waitUntil([&] { return (found = tavrolo::test::topLevelWindow(game.dwProcessId, wanted)) != nullptr; });
     return found;
 }
 
@@ -64,13 +44,13 @@ const auto isForm1 = [](HWND window) { return tavrolo::test::windowText(window) 
 
 void pressReturn()
 {
-    INPUT keys[2] {};
+    std::array<INPUT, 2> keys {};
     for (INPUT &key : keys) {
         key.type = INPUT_KEYBOARD;
         key.ki.wVk = VK_RETURN;
     }
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
 }
 
 void startsShowsTurnsAndEnds()

@@ -11,6 +11,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -77,14 +78,14 @@ void windowAndControls()
         bool visible;
         bool enabled;
     };
-    const Control controls[] {
+    const std::array<Control, 6> controls {{
         {Form1::Pb1Id, "pb1", {24, 176, 385, 185}, true, true},
         {Form1::Option1Id, "Option1", {40, 200, 145, 297}, true, true},
         {Form1::Option2Id, "Option2", {152, 200, 257, 297}, true, true},
         {Form1::Option3Id, "Option3", {264, 200, 369, 297}, true, true},
         {Form1::Image1Id, "Image1", {136, 32, 269, 151}, true, true},
         {Form1::Label1Id, "Label1", {32, 32, 73, 81}, false, false},
-    };
+    }};
     for (const Control &control : controls) {
         const HWND child = GetDlgItem(window, control.id);
         checks.verify(child != nullptr, std::string(control.name) + " exists");
@@ -97,7 +98,7 @@ void windowAndControls()
 
     // The buttons' pictures are the hands' 101 x 95 bitmaps, at the screen's scale.
     for (const int id : {Form1::Option1Id, Form1::Option2Id, Form1::Option3Id}) {
-        const auto picture = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(window, id, BM_GETIMAGE, IMAGE_BITMAP, 0));
+        auto *const picture = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(window, id, BM_GETIMAGE, IMAGE_BITMAP, 0));
         BITMAP info {};
         checks.verify(
             picture != nullptr && GetObjectW(picture, sizeof(info), &info) != 0, "a button carries a picture");
@@ -152,7 +153,7 @@ Player *player = nullptr;
 
 LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
 {
-    const auto window = reinterpret_cast<HWND>(wParam);
+    auto *const window = reinterpret_cast<HWND>(wParam);
     if (code == HCBT_ACTIVATE && tavrolo::test::isMessageBox(window)) {
         player->played.ticksAtBox.push_back(player->ticks + 1); // the tick that opened it has not ended yet
         player->played.titles.push_back(tavrolo::test::windowText(window));
@@ -298,7 +299,7 @@ void revealPictureBounds()
         SIZE size; // of the bitmap, when it is read
         const char *failure; // otherwise
     };
-    const Row rows[] {
+    const std::array<Row, 8> rows {{
         {L"small.bmp", {20, 10}, ""},
         {L"large.bmp", {131, 117}, ""}, // scaled to the box
         {L"missing.bmp", {}, "there is no such file"},
@@ -307,7 +308,7 @@ void revealPictureBounds()
         {L"empty.bmp", {}, "it is not a picture the game can read"},
         {L"huge.bmp", {}, "it is larger than 8 MiB"},
         {L"giant.bmp", {}, "decoding it needs more memory than a picture may take"},
-    };
+    }};
     RevealPictureLoader loader;
     for (const Row &row : rows) {
         const std::string name = narrow(row.name);

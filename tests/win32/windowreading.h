@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
 
 namespace tavrolo::test {
@@ -20,9 +21,9 @@ inline std::string windowText(HWND window)
 
 inline std::string className(HWND window)
 {
-    wchar_t name[64] {};
-    GetClassNameW(window, name, 64);
-    return narrow(name);
+    std::array<wchar_t, 64> name {};
+    GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+    return narrow(name.data());
 }
 
 inline bool isMessageBox(HWND window)
@@ -44,6 +45,28 @@ inline std::string messageBoxText(HWND box)
         },
         reinterpret_cast<LPARAM>(&text));
     return text;
+}
+
+// A visible top-level window of that process that passes `wanted`, if there is one.
+template<typename Wanted> HWND topLevelWindow(DWORD process, Wanted wanted)
+{
+    struct Search {
+        DWORD process = 0;
+        Wanted wanted;
+        HWND found = nullptr;
+    } search {process, wanted};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto &search = *reinterpret_cast<Search *>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != search.process || IsWindowVisible(window) == 0 || !search.wanted(window))
+                return TRUE;
+            search.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 inline SIZE clientSize(HWND window)
