@@ -96,6 +96,43 @@ Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
     m_timer1.onTick([this] { onTimerTick(); });
     createWindow(instance);
 
+    try {
+        createControls();
+    } catch (...) {
+        // Its controls could not all be made: the window goes, and no message reaches a half-made Form1.
+        forgetWindow();
+        throw;
+    }
+    m_turnCycle.Form_Load();
+}
+
+Form1::~Form1()
+{
+    forgetWindow();
+}
+
+// A window that goes with its Form1 (rather than closed by the player) is no
+// longer handled by it, and ends no message loop.
+void Form1::forgetWindow()
+{
+    if (m_window == nullptr)
+        return;
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    DestroyWindow(m_window);
+    m_window = nullptr;
+}
+
+void Form1::createWindow(HINSTANCE instance)
+{
+    registerWindowClass(instance, &Form1::windowProcedure);
+    m_window = CreateWindowExW(0, windowClassName, L"Form1", windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (m_window == nullptr)
+        throwLastError("cannot create the window Form1");
+}
+
+void Form1::createControls()
+{
     // The controls, in the order the layout creates them (Timer1 is m_timer1, made first).
     m_pb1.emplace(createControl(PROGRESS_CLASSW, WS_VISIBLE | WS_GROUP, Pb1Id));
     // One group of push-like radio buttons, the first in the tab order taking the group's one tab stop.
@@ -121,27 +158,6 @@ Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
     // at the first reveal still gets a game rather than one that has stopped.
     SendMessageW(option1, BM_SETCHECK, BST_CHECKED, 0);
     m_focus = option1;
-
-    m_turnCycle.Form_Load();
-}
-
-Form1::~Form1()
-{
-    if (m_window == nullptr)
-        return;
-    // A window that goes with its Form1 (rather than closed by the player) is
-    // no longer handled by it, and ends no message loop.
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-    DestroyWindow(m_window);
-}
-
-void Form1::createWindow(HINSTANCE instance)
-{
-    registerWindowClass(instance, &Form1::windowProcedure);
-    m_window = CreateWindowExW(0, windowClassName, L"Form1", windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-        CW_USEDEFAULT, nullptr, nullptr, instance, this);
-    if (m_window == nullptr)
-        throwLastError("cannot create the window Form1");
 }
 
 HWND Form1::createControl(const wchar_t *windowClass, DWORD style, ControlId id)
@@ -195,7 +211,15 @@ LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam
     auto *form = reinterpret_cast<Form1 *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (form == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
-    const LRESULT result = form->handleMessage(message, wParam, lParam);
+    LRESULT result = 0;
+    try {
+        result = form->handleMessage(message, wParam, lParam);
+    } catch (const std::exception &error) {
+        // An exception must not unwind through Windows' own code: the window
+        // keeps what it had (its pictures at the old scale, say) and says why.
+        form->m_warnings << "Tavrolo: " << error.what() << '\n' << std::flush;
+        result = DefWindowProcW(window, message, wParam, lParam);
+    }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         form->m_window = nullptr;

@@ -67,6 +67,8 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void createWindow(HINSTANCE instance);
+    void createControls();
+    void forgetWindow();
     HWND createControl(const wchar_t *windowClass, DWORD style, ControlId id);
     void layOut(UINT dpi);
     void drawImage1(const DRAWITEMSTRUCT &item) const;
