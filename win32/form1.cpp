@@ -326,10 +326,7 @@ void Form1::setLabelCaption(const std::string &caption)
 
 std::string Form1::labelCaption() const
 {
-    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(m_label1)) + 1, L'\0');
-    caption.resize(
-        static_cast<std::size_t>(GetWindowTextW(m_label1, caption.data(), static_cast<int>(caption.size()))));
-    return narrow(caption);
+    return windowText(m_label1);
 }
 
 bool Form1::optionValue(ChoiceButton button) const

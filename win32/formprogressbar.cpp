@@ -20,13 +20,6 @@ FormProgressBar::FormProgressBar(HWND bar) : m_bar(bar)
     showValue();
 }
 
-void FormProgressBar::setMinimumF(float minimum)
-{
-    m_minimum = minimum;
-    showRange();
-    showValue();
-}
-
 void FormProgressBar::setMaximumF(float maximum)
 {
     m_maximum = maximum;
@@ -42,14 +35,13 @@ void FormProgressBar::setValueF(float value)
 
 void FormProgressBar::showRange()
 {
-    SendMessageW(m_bar, PBM_SETRANGE32, static_cast<WPARAM>(rounded(m_minimum)), rounded(m_maximum));
+    SendMessageW(m_bar, PBM_SETRANGE32, minimum, rounded(m_maximum));
     // The bar holds its position within the new range itself.
     m_shownPosition = static_cast<int>(SendMessageW(m_bar, PBM_GETPOS, 0, 0));
 }
 
 void FormProgressBar::showValue()
 {
-    const int minimum = rounded(m_minimum);
     const int maximum = std::max(minimum, rounded(m_maximum));
     const int position = std::clamp(rounded(m_value), minimum, maximum);
     if (position == m_shownPosition)
@@ -61,11 +53,11 @@ void FormProgressBar::showValue()
     if (position > m_shownPosition) {
         const bool full = position == maximum;
         if (full)
-            SendMessageW(m_bar, PBM_SETRANGE32, static_cast<WPARAM>(minimum), maximum + 1);
+            SendMessageW(m_bar, PBM_SETRANGE32, minimum, maximum + 1);
         SendMessageW(m_bar, PBM_SETPOS, static_cast<WPARAM>(position + 1), 0);
         SendMessageW(m_bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
         if (full)
-            SendMessageW(m_bar, PBM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
+            SendMessageW(m_bar, PBM_SETRANGE32, minimum, maximum);
     } else {
         SendMessageW(m_bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
     }

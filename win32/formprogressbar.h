@@ -5,15 +5,13 @@
 
 // The common-controls progress bar with a range and value in single
 // precision, as the game sets and reads them. The value reads back exactly as
-// it was set; the bar shows it rounded and held within the range.
+// it was set; the bar shows it rounded and held within the range, which runs
+// from 0 (the game never moves the minimum) to the maximum.
 class FormProgressBar {
 public:
     explicit FormProgressBar(HWND bar);
 
-    void setMinimumF(float minimum);
-    [[nodiscard]] float minimumF() const { return m_minimum; }
     void setMaximumF(float maximum);
-    [[nodiscard]] float maximumF() const { return m_maximum; }
     void setValueF(float value);
     [[nodiscard]] float valueF() const { return m_value; }
 
@@ -23,8 +21,9 @@ private:
     void showRange();
     void showValue();
 
+    static constexpr int minimum = 0;
+
     HWND m_bar;
-    float m_minimum = 0;
     float m_maximum = 100;
     float m_value = 0;
     int m_shownPosition = 0;

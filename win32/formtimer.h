@@ -24,12 +24,7 @@ public:
     FormTimer &operator=(FormTimer &&) = delete;
 
     void setInterval(int milliseconds);
-    [[nodiscard]] int interval() const { return m_interval.count(); }
     void setEnabled(bool enabled);
-    [[nodiscard]] bool isEnabled() const { return m_enabled; }
-    [[nodiscard]] bool isTicking() const { return m_running; }
-    // True when the timer is Windows' high-resolution one, false when it relies on a raised system resolution.
-    [[nodiscard]] bool isHighResolution() const { return !m_raisedSystemResolution; }
 
     void onTick(std::function<void()> handler) { m_onTick = std::move(handler); }
 

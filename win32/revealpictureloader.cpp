@@ -2,11 +2,9 @@
 
 #include "pictureprotocol.h"
 
-#include "windowserror.h"
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <stdexcept>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,7 +97,7 @@ Status statusOfDecoding(HRESULT result)
 }
 
 // Each pixel laid over the background, so that the box can stretch an opaque bitmap.
-void layOver(std::vector<std::uint8_t> &premultipliedBgra, COLORREF background)
+void layOver(std::span<std::uint8_t> premultipliedBgra, COLORREF background)
 {
     const std::array<std::uint8_t, 3> ground {GetBValue(background), GetGValue(background), GetRValue(background)};
     for (std::size_t pixel = 0; pixel + 3 < premultipliedBgra.size(); pixel += 4) {
@@ -111,7 +109,8 @@ void layOver(std::vector<std::uint8_t> &premultipliedBgra, COLORREF background)
     }
 }
 
-Bitmap bitmapOf(const std::vector<std::uint8_t> &bgra, UINT width, UINT height)
+// A bitmap of 32-bit pixels, top row first, and where its pixels lie.
+Bitmap newBitmap(UINT width, UINT height, std::span<std::uint8_t> &pixels)
 {
     BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -123,7 +122,7 @@ Bitmap bitmapOf(const std::vector<std::uint8_t> &bgra, UINT width, UINT height)
     void *bits = nullptr;
     Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (bitmap)
-        std::copy(bgra.begin(), bgra.end(), static_cast<std::uint8_t *>(bits));
+        pixels = {static_cast<std::uint8_t *>(bits), std::size_t {width} * height * 4};
     return bitmap;
 }
 
@@ -184,17 +183,17 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileNa
             height = boxHeight;
         }
     }
-    std::vector<std::uint8_t> bgra;
-    if (SUCCEEDED(result)) {
-        bgra.resize(std::size_t {width} * height * 4);
-        result = pixels->CopyPixels(nullptr, width * 4, static_cast<UINT>(bgra.size()), bgra.data());
-    }
     if (FAILED(result))
         return failed(statusOfDecoding(result));
 
-    layOver(bgra, background);
-    Bitmap bitmap = bitmapOf(bgra, width, height);
+    // Decoded straight into the bitmap the box will show.
+    std::span<std::uint8_t> bgra;
+    Bitmap bitmap = newBitmap(width, height, bgra);
     if (!bitmap)
         return failed(Status::TooMuchMemory);
+    result = pixels->CopyPixels(nullptr, width * 4, static_cast<UINT>(bgra.size()), bgra.data());
+    if (FAILED(result))
+        return failed(statusOfDecoding(result));
+    layOver(bgra, background);
     return {std::move(bitmap), {}};
 }

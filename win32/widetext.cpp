@@ -1,7 +1,5 @@
 #include "widetext.h"
 
-#include <windows.h>
-
 std::wstring widen(std::string_view utf8)
 {
     if (utf8.empty())
@@ -22,4 +20,11 @@ std::string narrow(std::wstring_view utf16)
         '\0');
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
     return text;
+}
+
+std::string windowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return narrow(text);
 }

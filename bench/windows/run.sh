@@ -9,16 +9,13 @@ build=$(realpath "$1")
 if [ -z "${TAVROLO_BENCH_ON_XVFB:-}" ]; then
     exec env TAVROLO_BENCH_ON_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$build"
 fi
-samples=$(realpath "$(dirname "$0")/../../samples")
-wine=/usr/lib/wine
+here=$(dirname "$(realpath "$0")")
+source "$here/../../tools/private-wine.sh"
+
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap '"$wine/wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-
-windows_path() { echo "Z:${1//\//\\}"; }
-
-"$wine/wine64" wineboot --init >/dev/null 2>&1
-cd "$samples"
+trap 'stop_private_wine; rm -rf "$work"' EXIT
+start_private_wine "$work"
+cd "$here/../../samples"
 for program in win32/Tavrolo.exe bench/windows/tavrolo_barewindow.exe; do
     echo "$program ($(stat -c %s "$build/$program") bytes):"
     "$wine/wine64" "$build/bench/windows/tavrolo_startuptime.exe" "$(windows_path "$build/$program")" 15

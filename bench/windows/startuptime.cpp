@@ -25,8 +25,7 @@ double milliseconds(LARGE_INTEGER from, LARGE_INTEGER to)
 
 HWND form1Of(DWORD process)
 {
-    return tavrolo::test::topLevelWindow(
-        process, [](HWND window) { return tavrolo::test::windowText(window) == "Form1"; });
+    return tavrolo::test::topLevelWindow(process, [](HWND window) { return windowText(window) == "Form1"; });
 }
 
 // One run's time to the first paint, or a negative number if it failed.

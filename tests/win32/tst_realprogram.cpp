@@ -40,7 +40,7 @@ template<typename Wanted> HWND waitForWindow(Wanted wanted)
     return found;
 }
 
-const auto isForm1 = [](HWND window) { return tavrolo::test::windowText(window) == "Form1"; };
+const auto isForm1 = [](HWND window) { return windowText(window) == "Form1"; };
 
 void pressReturn()
 {
@@ -81,7 +81,7 @@ void startsShowsTurnsAndEnds()
         checks.verify(box != nullptr, "turn " + std::to_string(turn) + ": the outcome box opens");
         if (box == nullptr)
             return;
-        checks.compare(tavrolo::test::windowText(box), std::string("Tavrolo"), "the box's title");
+        checks.compare(windowText(box), std::string("Tavrolo"), "the box's title");
         const std::string text = tavrolo::test::messageBoxText(box);
         checks.verify(text == "Pari" || text == "Hai Perso" || text == "Hai Vinto", "the box says an outcome: " + text);
         checks.compare(GetWindow(box, GW_OWNER) == form, true, "the box belongs to Form1");

@@ -61,7 +61,7 @@ void windowAndControls()
     Form1 form(instance);
     const HWND window = form.handle();
     checks.compare(GetDpiForWindow(window), expectedDpi, "the screen's dots per inch");
-    checks.compare(tavrolo::test::windowText(window), std::string("Form1"), "caption");
+    checks.compare(windowText(window), std::string("Form1"), "caption");
     const SIZE client = tavrolo::test::clientSize(window);
     checks.compare(client.cx, LONG {atScale(413)}, "client width");
     checks.compare(client.cy, LONG {atScale(330)}, "client height");
@@ -156,7 +156,7 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
     auto *const window = reinterpret_cast<HWND>(wParam);
     if (code == HCBT_ACTIVATE && tavrolo::test::isMessageBox(window)) {
         player->played.ticksAtBox.push_back(player->ticks + 1); // the tick that opened it has not ended yet
-        player->played.titles.push_back(tavrolo::test::windowText(window));
+        player->played.titles.push_back(windowText(window));
         player->played.texts.push_back(tavrolo::test::messageBoxText(window));
         PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
     }

@@ -1,7 +1,8 @@
 #ifndef TAVROLO_TESTS_WIN32_WINDOWREADING_H
 #define TAVROLO_TESTS_WIN32_WINDOWREADING_H
 
-// What a test reads off a window: its text, class and the text of a message box.
+// What a test reads off a window beside its text (widetext.h): its class, the
+// text of a message box, its client area, and a process's windows.
 
 #include "widetext.h"
 
@@ -11,13 +12,6 @@
 #include <string>
 
 namespace tavrolo::test {
-
-inline std::string windowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return narrow(text);
-}
 
 inline std::string className(HWND window)
 {

@@ -7,33 +7,27 @@
 set -euo pipefail
 build=$(realpath "$1")
 samples=$(realpath "$2")
-wine_dir=$3
+wine=$3
 here=$(dirname "$(realpath "$0")")
+source "$here/../../tools/private-wine.sh"
 
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-# No .NET or HTML engine: wine would offer to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-trap '"$wine_dir/wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-
-# Windows sees the Linux file system as drive Z:.
-windows_path() { echo "Z:${1//\//\\}"; }
-
-"$wine_dir/wine64" wineboot --init >/dev/null 2>&1
+trap 'stop_private_wine; rm -rf "$work"' EXIT
+start_private_wine "$work"
 mkdir "$work/samples"
 cp "$samples"/*.bmp "$work/samples"
 cd "$work/samples"
 
 status=0
 echo "--- Form1 over the Windows API"
-"$wine_dir/wine64" "$build/tests/win32/tst_win32form.exe" || status=1
+"$wine/wine64" "$build/tests/win32/tst_win32form.exe" || status=1
 echo "--- the built program"
-"$wine_dir/wine64" "$build/tests/win32/tst_realprogram.exe" "$(windows_path "$build/win32/Tavrolo.exe")" || status=1
+"$wine/wine64" "$build/tests/win32/tst_realprogram.exe" "$(windows_path "$build/win32/Tavrolo.exe")" || status=1
 echo "--- Form1 on a HiDPI screen (150 %)"
-"$wine_dir/wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
-"$wine_dir/wineserver" -k # the screen's scale is read when wine starts
-"$wine_dir/wineserver" -w
-"$wine_dir/wine64" "$build/tests/win32/tst_win32form.exe" 144 windowAndControls || status=1
+"$wine/wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+"$wine/wineserver" -k # the screen's scale is read when wine starts
+"$wine/wineserver" -w
+"$wine/wine64" "$build/tests/win32/tst_win32form.exe" 144 windowAndControls || status=1
 echo "--- what the program carries"
 /usr/bin/python3 "$here/check_resources.py" "$build/win32/Tavrolo.exe" || status=1
 exit $status
