@@ -21,8 +21,9 @@ analyse() { printf '%s\n' "$@" | xargs -P "$(nproc)" -n 1 "${analyser[@]}" 2>&1 
 
 # The Windows program's sources are compiled by mingw-w64, in the Windows build.
 windows_sources=(win32 tests/win32 bench/windows)
-mapfile -t sources < <(find game window app helper tools bench tests -name '*.cpp' \
-    -not -path 'tests/win32/*' -not -path 'bench/windows/*' | sort)
+not_windows=()
+for folder in "${windows_sources[@]}"; do not_windows+=(-not -path "$folder/*"); done
+mapfile -t sources < <(find game window app helper tools bench tests -name '*.cpp' "${not_windows[@]}" | sort)
 report=$(analyse "${sources[@]}")
 
 windows_build=$build_dir/windows

@@ -183,8 +183,9 @@ void Form1::layOut(UINT dpi)
     place(m_image1, imagePlace, dpi);
     place(m_label1, labelPlace, dpi);
     for (const Hand hand : tavrolo::allHands) {
-        const std::size_t index = buttonIndex(tavrolo::choiceButton(hand));
-        place(m_options.at(index), optionPlace(tavrolo::choiceButton(hand)), dpi);
+        const ChoiceButton button = tavrolo::choiceButton(hand);
+        const std::size_t index = buttonIndex(button);
+        place(m_options.at(index), optionPlace(button), dpi);
         Bitmap picture = handBitmap(m_instance, hand);
         if (dpi != USER_DEFAULT_SCREEN_DPI)
             picture
