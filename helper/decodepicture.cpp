@@ -1,5 +1,7 @@
 #include "decodepicture.h"
 
+#include "revealfilerules.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -13,33 +15,6 @@
 namespace tavrolo::picturehelper {
 
 namespace {
-
-Status statusFromErrno(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR: return Status::Missing;
-    case EACCES:
-    case EPERM: return Status::PermissionDenied;
-    case EISDIR: return Status::Folder;
-    case ENXIO:
-    case ENODEV:
-    case EWOULDBLOCK: return Status::NotRegularFile;
-    case ENOMEM: return Status::TooMuchMemory;
-    default: return Status::ReadError;
-    }
-}
-
-Status statusOfFileType(const struct stat &info)
-{
-    if (S_ISDIR(info.st_mode))
-        return Status::Folder;
-    if (!S_ISREG(info.st_mode))
-        return Status::NotRegularFile;
-    if (info.st_size > maxFileBytes)
-        return Status::TooLarge;
-    return Status::Decoded;
-}
 
 // Closes a file descriptor when it goes out of scope.
 class FileDescriptor {

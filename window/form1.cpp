@@ -148,7 +148,7 @@ Form1::Form1(const Form1Setup &setup)
 
     m_turnCycle.Form_Load();
     // The first reveal's helper starts once the window is up, so that it is ready by then.
-    QTimer::singleShot(0, this, [this] { m_revealPictures.startHelperAhead(); });
+    QTimer::singleShot(0, this, &Form1::readyTheNextReveal);
 }
 
 void Form1::createChoiceButton(Hand hand)
@@ -172,6 +172,23 @@ void Form1::onTimerTick()
     } catch (const tavrolo::TurnCycleError &error) {
         m_warnings << applicationName << ": the turn stopped: " << error.what() << '\n';
     }
+    if (m_turnCycle.barStep() == helperLeadStep)
+        readyTheNextReveal();
+}
+
+void Form1::readyTheNextReveal()
+{
+    std::vector<QByteArray> fileNames;
+    fileNames.reserve(tavrolo::allHands.size());
+    for (const Hand hand : tavrolo::allHands)
+        fileNames.push_back(QByteArray::fromStdString(std::string(tavrolo::revealFileName(hand))));
+    m_revealPictures.startHelperAheadFor(fileNames, revealBox());
+}
+
+QSize Form1::revealBox() const
+{
+    // In device pixels: a larger picture comes back as the box will show it.
+    return m_image1->contentsRect().size() * m_image1->devicePixelRatio();
 }
 
 void Form1::setBarMax(float max)
@@ -216,21 +233,15 @@ bool Form1::optionValue(ChoiceButton button) const
 
 tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
 {
-    if (fileName.empty()) {
-        // The empty name clears the box at the end of each reveal: the time to
-        // start the helper that will read the next one.
-        m_revealPictures.startHelperAhead();
+    if (fileName.empty())
         return {};
-    }
     const std::optional<Hand> hand = handOfRevealFile(fileName);
     if (!hand)
         return {nullptr, "it is not one of the computer's pictures"};
-    // In device pixels: a larger picture comes back as the box will show it.
-    const QSize box = m_image1->contentsRect().size() * m_image1->devicePixelRatio();
-    RevealPictureLoader::Loaded loaded = m_revealPictures.load(QByteArray::fromStdString(fileName), box);
+    RevealPictureLoader::Loaded loaded = m_revealPictures.load(QByteArray::fromStdString(fileName), revealBox());
     if (loaded.image.isNull())
         return {nullptr, loaded.failure};
-    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(std::move(loaded.image)), *hand), {}};
+    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(loaded.image), *hand), {}};
 }
 
 std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)

@@ -55,8 +55,15 @@ public:
     void showMessage(const std::string &text) override;
 
 private:
+    // The tick of each turn at which a helper is made ready for the reveal, if
+    // it may need one: ten ticks (200 ms) give a helper time to start even on
+    // a busy machine, and a file changed before then is still read quickly.
+    static constexpr int helperLeadStep = static_cast<int>(tavrolo::TurnCycle::barFull) - 10;
+
     void createChoiceButton(tavrolo::Hand hand);
     void onTimerTick();
+    void readyTheNextReveal();
+    [[nodiscard]] QSize revealBox() const; // Image1's inside, in device pixels
 
     FormTimer *m_timer1 = nullptr;
     FormProgressBar *m_pb1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "pictureprotocol.h"
 #include "printablequote.h"
+#include "revealfilerules.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -9,10 +10,13 @@
 #include <QProcess>
 #include <QSize>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string.h> // NOLINT(modernize-deprecated-headers): strsignal() is POSIX
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace helper = tavrolo::picturehelper;
 
@@ -28,6 +32,20 @@ void limitHelper()
     ::setrlimit(RLIMIT_CPU, &cpu);
     ::setrlimit(RLIMIT_CORE, &nothing);
     ::setrlimit(RLIMIT_FSIZE, &nothing);
+}
+
+std::int64_t nanoseconds(const timespec &time)
+{
+    return std::int64_t {time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+tavrolo::FileStamp stampOf(const struct stat &info)
+{
+    return {.device = info.st_dev,
+        .inode = info.st_ino,
+        .size = info.st_size,
+        .modifiedNs = nanoseconds(info.st_mtim),
+        .changedNs = nanoseconds(info.st_ctim)};
 }
 
 // Ends a helper that is still running; it holds nothing the game needs.
@@ -85,10 +103,39 @@ QString RevealPictureLoader::installedHelper()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/" TAVROLO_HELPER_FROM_GAME);
 }
 
-void RevealPictureLoader::startHelperAhead()
+void RevealPictureLoader::startHelperAheadFor(const std::vector<QByteArray> &fileNames, const QSize &box)
 {
-    if (!m_waitingHelper || m_waitingHelper->state() == QProcess::NotRunning)
+    if (m_waitingHelper && m_waitingHelper->state() != QProcess::NotRunning)
+        return;
+    const bool needed = std::any_of(fileNames.begin(), fileNames.end(), [&](const QByteArray &fileName) {
+        const Look look = lookAt(fileName);
+        return look.failure.empty() && kept(fileName, look, box) == nullptr;
+    });
+    if (needed)
         m_waitingHelper = startHelper();
+}
+
+RevealPictureLoader::Look RevealPictureLoader::lookAt(const QByteArray &fileName)
+{
+    // Read before the look: a file written after it has times no earlier than this.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    Look look;
+    look.atNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    struct stat info { };
+    helper::Status status
+        = ::stat(fileName.constData(), &info) == 0 ? helper::statusOfFileType(info) : helper::statusFromErrno(errno);
+    if (status != helper::Status::Decoded)
+        look.failure = helper::reason(status);
+    else
+        look.stamp = stampOf(info);
+    return look;
+}
+
+const RevealPictureLoader::Kept *RevealPictureLoader::kept(
+    const QByteArray &fileName, const Look &look, const QSize &box) const
+{
+    const Kept *found = m_kept.find(fileName.toStdString(), look.stamp);
+    return found != nullptr && found->box == box ? found : nullptr;
 }
 
 std::unique_ptr<QProcess> RevealPictureLoader::startHelper() const
@@ -106,21 +153,32 @@ std::unique_ptr<QProcess> RevealPictureLoader::startHelper() const
 
 RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName, const QSize &box)
 {
+    // A file that is not there, or not a regular file of a readable size,
+    // needs no helper to say so.
+    const Look look = lookAt(fileName);
+    if (!look.failure.empty())
+        return {{}, look.failure};
+    if (const Kept *unchanged = kept(fileName, look, box))
+        return unchanged->loaded;
+
     std::unique_ptr<QProcess> helper = std::move(m_waitingHelper);
     if (!helper || helper->state() == QProcess::NotRunning)
         helper = startHelper();
+    if (!helper->waitForStarted(helper::deadlineMilliseconds)) {
+        // Not the file's doing: the next reveal tries again.
+        return {{},
+            "the picture helper " + tavrolo::printableQuote(m_helperProgram.toStdString()) + " could not be started"};
+    }
     Loaded loaded = askHelper(*helper, fileName, box);
     endHelper(*helper);
+    // A failure is kept too: a file that costs a helper its deadline costs it once.
+    m_kept.keep(fileName.toStdString(), look.stamp, look.atNs, {box, loaded});
     return loaded;
 }
 
 RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
     QProcess &helper, const QByteArray &fileName, const QSize &box) const
 {
-    if (!helper.waitForStarted(helper::deadlineMilliseconds))
-        return {{},
-            "the picture helper " + tavrolo::printableQuote(m_helperProgram.toStdString()) + " could not be started"};
-
     QByteArray request;
     QDataStream stream(&request, QIODevice::WriteOnly);
     stream << quint32(box.width()) << quint32(box.height());

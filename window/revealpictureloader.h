@@ -1,20 +1,26 @@
 #ifndef TAVROLO_WINDOW_REVEALPICTURELOADER_H
 #define TAVROLO_WINDOW_REVEALPICTURELOADER_H
 
+#include "keptpictures.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QProcess;
-class QSize;
 
 // Reads the computer's reveal pictures through the picture helper: a process
 // of its own, with hard limits on memory and time, so that no file in the
 // game's folder can freeze the game, swell it or end it. The game waits for
-// the helper a bounded time and then gives up on the file.
+// the helper a bounded time and then gives up on the file. What a file gave
+// is kept while the file is unchanged, so a helper is started only for a file
+// not seen before or changed since.
 class RevealPictureLoader {
 public:
     explicit RevealPictureLoader(QString helperProgram);
@@ -27,8 +33,9 @@ public:
     // The helper installed with the game, found from the game's own folder.
     [[nodiscard]] static QString installedHelper();
 
-    // Starts a helper now, so that its start-up is over by the time a picture is asked for.
-    void startHelperAhead();
+    // Starts a helper now if loading any of these files would need one, so
+    // that its start-up is over by the time the picture is asked for.
+    void startHelperAheadFor(const std::vector<QByteArray> &fileNames, const QSize &box);
 
     struct Loaded {
         QImage image; // no larger than the box asked for; null when the file could not be used
@@ -39,11 +46,26 @@ public:
     [[nodiscard]] Loaded load(const QByteArray &fileName, const QSize &box);
 
 private:
+    // What one look at a file's name found: why it cannot be read, or its stamp.
+    struct Look {
+        std::string failure;
+        tavrolo::FileStamp stamp;
+        std::int64_t atNs = 0; // when the file was looked at, by the file times' clock
+    };
+    [[nodiscard]] static Look lookAt(const QByteArray &fileName);
+    // What a helper gave for a file and a box.
+    struct Kept {
+        QSize box;
+        Loaded loaded;
+    };
+    [[nodiscard]] const Kept *kept(const QByteArray &fileName, const Look &look, const QSize &box) const;
+
     [[nodiscard]] std::unique_ptr<QProcess> startHelper() const;
     [[nodiscard]] Loaded askHelper(QProcess &helper, const QByteArray &fileName, const QSize &box) const;
 
     QString m_helperProgram;
     std::unique_ptr<QProcess> m_waitingHelper;
+    tavrolo::KeptPictures<Kept> m_kept;
 };
 
 #endif

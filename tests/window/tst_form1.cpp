@@ -2,10 +2,12 @@
 #include "form1.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
+#include "keptpictures.h"
 #include "listrandom.h"
 #include "messageboxcloser.h"
 #include "threadwakeups.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -65,6 +67,10 @@ private slots:
     void wholeTurnsThroughTheWindow();
     void revealFilesCannotFreezeOrSwellTheGame_data();
     void revealFilesCannotFreezeOrSwellTheGame();
+    void eachFileIsDecodedOnce_data();
+    void eachFileIsDecodedOnce();
+    void keptPicturesFollowTheirFiles_data();
+    void keptPicturesFollowTheirFiles();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -532,6 +538,208 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     QVERIFY2(goodPeak > 0 && grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
     QVERIFY2(form.revealMilliseconds.at(2) < 1000,
         qPrintable(QStringLiteral("the reveal held the window %1 ms").arg(form.revealMilliseconds.at(2))));
+    form.close();
+}
+
+namespace {
+
+// A picture helper that leaves an empty file beside itself each time it
+// starts, then runs the one built: helpers are counted from outside the game.
+// (It may create files but not write to them.)
+class CountedHelper {
+public:
+    CountedHelper()
+    {
+        QFile script(program());
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write("#!/bin/sh\nmktemp \"$0.started.XXXXXX\" >/dev/null\nexec '"
+                + QFile::encodeName(builtPictureHelper()) + "' \"$@\"\n");
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+    }
+    [[nodiscard]] QString program() const { return m_folder.filePath(QStringLiteral("helper")); }
+    [[nodiscard]] int started() const
+    {
+        return int(QDir(m_folder.path()).entryList({QStringLiteral("helper.started.*")}, QDir::Files).size());
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Ticks every millisecond: what is counted here does not depend on the clock.
+void playQuickly(Form1 &form)
+{
+    form.findChild<FormTimer *>(QStringLiteral("Timer1"))->setInterval(1);
+}
+
+// Whether the reveal files in the current folder were last changed longer ago
+// than the grain of file times: a file read within it is read again at the
+// next reveal, and these tests count reads of files that have settled.
+bool revealFilesHaveSettled()
+{
+    const QDateTime settledBefore = QDateTime::currentDateTimeUtc().addMSecs(-2 * tavrolo::fineGrainNs / 1'000'000);
+    const QStringList names = revealFiles();
+    return std::all_of(names.begin(), names.end(), [&](const QString &name) {
+        const QFileInfo file(name);
+        return !file.exists() || std::max(file.lastModified(), file.metadataChangeTime()) < settledBefore;
+    });
+}
+
+// Runs the event loop until `boxes` boxes have been closed, or 20 s have passed.
+// QTRY's polling sleeps between passes, and would hold each tick back.
+bool playUntilClosed(const MessageBoxCloser &closer, std::size_t boxes)
+{
+    const QDeadlineTimer deadline(20000);
+    while (closer.seen.size() < boxes && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return closer.seen.size() == boxes;
+}
+
+// The colour at the middle of the picture in the window's Image1.
+QColor middleOfTheImage(const Form1 &form)
+{
+    const QImage shown = form.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().toImage();
+    return shown.pixelColor(shown.width() / 2, shown.height() / 2);
+}
+
+// A picture of one colour, the size of the samples and as many bytes.
+bool writeRedPicture(const QString &name)
+{
+    QImage red(131, 117, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    return red.save(name, "BMP") && QFileInfo(name).size() == QFileInfo(QStringLiteral("pugno.bmp")).size();
+}
+
+} // namespace
+
+// A helper is started for a file only the first time it is revealed: a
+// picture, or the reason it is none, is kept while the file stays as it was.
+void TestForm1::eachFileIsDecodedOnce_data()
+{
+    QTest::addColumn<BadFile>("kind"); // in place of every reveal file
+    QTest::addColumn<int>("helpers");
+    QTest::addColumn<QString>("reason"); // warned once for each file; none when the pictures are shown
+
+    // clang-format off
+    QTest::newRow("the sample pictures") << BadFile::Sample      << 3 << QString();
+    QTest::newRow("random bytes")        << BadFile::RandomBytes << 3 << "not a picture";
+    QTest::newRow("missing")             << BadFile::Missing     << 0 << "there is no such file";
+    QTest::newRow("a folder")            << BadFile::Folder      << 0 << "it is a folder";
+    // clang-format on
+}
+
+void TestForm1::eachFileIsDecodedOnce()
+{
+    QFETCH(BadFile, kind);
+    QFETCH(int, helpers);
+    QFETCH(QString, reason);
+    const BadRevealFile badFile(kind);
+    for (const QString &name : revealFiles())
+        QVERIFY(badFile.putInPlaceOf(name));
+    QTRY_VERIFY(revealFilesHaveSettled());
+
+    const CountedHelper helper;
+    // Fist, scissors, paper, and again, ten turns in all.
+    ListRandom draws({0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1});
+    std::ostringstream errors;
+    Form1 form(Form1Setup {helper.program(), &draws, &errors});
+    playQuickly(form);
+    MessageBoxCloser closer;
+    form.show();
+    QVERIFY(playUntilClosed(closer, 10));
+
+    QCOMPARE(helper.started(), helpers);
+    const QString warnings = QString::fromStdString(errors.str());
+    if (reason.isEmpty()) {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    } else {
+        for (const QString &name : revealFiles())
+            QCOMPARE(warnings.count(QLatin1Char('"') + name + QLatin1Char('"')), 1);
+        QCOMPARE(warnings.count(reason), 3);
+    }
+    form.close();
+}
+
+// Whatever becomes of a kept file between two turns, the next reveal shows
+// what it is now.
+void TestForm1::keptPicturesFollowTheirFiles_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("red"); // the second reveal shows the red picture; else the first one's
+    QTest::addColumn<int>("helpers"); // started for the second reveal
+    QTest::addColumn<QString>("reason"); // the second reveal's warning, and the game's own picture
+
+    // clang-format off
+    QTest::newRow("left alone")                          << "none"     << false << 0 << QString();
+    QTest::newRow("written again, same size and times")  << "rewrite"  << true  << 1 << QString();
+    QTest::newRow("replaced by a link to a new picture") << "link"     << true  << 1 << QString();
+    QTest::newRow("removed")                             << "remove"   << false << 0 << "there is no such file";
+    QTest::newRow("replaced by a dangling link")         << "dangling" << false << 0 << "there is no such file";
+    // clang-format on
+}
+
+void TestForm1::keptPicturesFollowTheirFiles()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, red);
+    QFETCH(int, helpers);
+    QFETCH(QString, reason);
+    // Only the fist is drawn, and only its file is there.
+    QVERIFY(QFile::remove(QStringLiteral("forbici.bmp")) && QFile::remove(QStringLiteral("carta.bmp")));
+    const QString fist = QStringLiteral("pugno.bmp");
+    // Written an hour ago, as far as its modification time tells.
+    const QDateTime anHourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const auto setModified = [&fist](const QDateTime &time) {
+        QFile file(fist);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(setModified(anHourAgo));
+    QTRY_VERIFY(revealFilesHaveSettled());
+
+    const CountedHelper helper;
+    ListRandom draws({0.1});
+    std::ostringstream errors;
+    Form1 form(Form1Setup {helper.program(), &draws, &errors});
+    playQuickly(form);
+    MessageBoxCloser closer;
+    int helpersBefore = 0;
+    QColor first;
+    QColor second;
+    bool changed = true;
+    closer.whileOpen = [&] {
+        if (closer.seen.size() == 1) {
+            first = middleOfTheImage(form);
+            helpersBefore = helper.started();
+            if (change == QLatin1String("rewrite"))
+                changed = writeRedPicture(fist) && setModified(anHourAgo);
+            else if (change == QLatin1String("link"))
+                changed = writeRedPicture(QStringLiteral("altra.bmp")) && QFile::remove(fist)
+                    && QFile::link(QStringLiteral("altra.bmp"), fist);
+            else if (change == QLatin1String("remove"))
+                changed = QFile::remove(fist);
+            else if (change == QLatin1String("dangling"))
+                changed = QFile::remove(fist) && QFile::link(QStringLiteral("nowhere.bmp"), fist);
+        } else {
+            second = middleOfTheImage(form);
+        }
+    };
+    form.show();
+    QVERIFY(playUntilClosed(closer, 2));
+    QVERIFY(changed);
+
+    QVERIFY(first != QColor(Qt::red));
+    QCOMPARE(closer.seen.at(0).imageSize, QSize(131, 117));
+    QCOMPARE(helper.started() - helpersBefore, helpers);
+    const QString warnings = QString::fromStdString(errors.str());
+    if (reason.isEmpty()) {
+        QCOMPARE(closer.seen.at(1).imageSize, QSize(131, 117));
+        QCOMPARE(second, red ? QColor(Qt::red) : first);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    } else {
+        QCOMPARE(closer.seen.at(1).imageSize, QSize(101, 95)); // the game's own picture
+        QVERIFY2(warnings.contains(reason), qPrintable(warnings));
+    }
     form.close();
 }
 

@@ -1,0 +1,45 @@
+#ifndef TAVROLO_HELPER_REVEALFILERULES_H
+#define TAVROLO_HELPER_REVEALFILERULES_H
+
+#include "pictureprotocol.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+// Which files may be read as reveal pictures, from what stat says of them. The
+// game looks at each file's name with these rules before it asks a helper, and
+// the helper again at the file it opens.
+namespace tavrolo::picturehelper {
+
+// What a failed look at or opening of the file means for it.
+constexpr Status statusFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return Status::Missing;
+    case EACCES:
+    case EPERM: return Status::PermissionDenied;
+    case EISDIR: return Status::Folder;
+    case ENXIO:
+    case ENODEV:
+    case EWOULDBLOCK: return Status::NotRegularFile;
+    case ENOMEM: return Status::TooMuchMemory;
+    default: return Status::ReadError;
+    }
+}
+
+// Only a regular file within the size bound is read; Decoded means it may be.
+constexpr Status statusOfFileType(const struct stat &info)
+{
+    if (S_ISDIR(info.st_mode))
+        return Status::Folder;
+    if (!S_ISREG(info.st_mode))
+        return Status::NotRegularFile;
+    if (info.st_size > maxFileBytes)
+        return Status::TooLarge;
+    return Status::Decoded;
+}
+
+} // namespace tavrolo::picturehelper
+
+#endif
