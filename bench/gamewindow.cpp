@@ -11,24 +11,73 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
+#include <QFile>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <array>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
 using bench::Clock;
 using bench::Task;
+using tavrolo::Hand;
+
+// The computer shows the fist, the scissors and the paper in its first three
+// turns, so each reveal picture is read in one of them; the clock's draws follow.
+class FirstEachHand final : public tavrolo::RandomSource {
+public:
+    void seedFromClock() override { m_clock.seedFromClock(); }
+    [[nodiscard]] double next() override
+    {
+        constexpr std::array firstDraws {0.1, 0.5, 0.9};
+        return m_drawn < firstDraws.size() ? firstDraws.at(m_drawn++) : m_clock.next();
+    }
+
+private:
+    tavrolo::ClockSeededRandom m_clock;
+    std::size_t m_drawn = 0;
+};
+
+// For the changing task: a copy of the reveal pictures that it may write
+// anew, as the game's folder.
+std::unique_ptr<QTemporaryDir> playInACopyOfThePictures()
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    for (const Hand hand : tavrolo::allHands) {
+        const QString name = QString::fromLatin1(tavrolo::revealFileName(hand));
+        if (!QFile::copy(name, folder->filePath(name)))
+            throw std::runtime_error("cannot copy the reveal pictures");
+    }
+    QDir::setCurrent(folder->path());
+    return folder;
+}
+
+// Writes each reveal picture again with the same bytes: a changed file to the game.
+void writeThePicturesAnew()
+{
+    for (const Hand hand : tavrolo::allHands) {
+        QFile file(QString::fromLatin1(tavrolo::revealFileName(hand)));
+        if (!file.open(QIODevice::ReadWrite))
+            throw std::runtime_error("cannot write the reveal pictures");
+        const QByteArray bytes = file.readAll();
+        file.seek(0);
+        file.write(bytes);
+    }
+}
 
 // Form1 as it is, with the bar's value and the outcome box watched: the value
 // set on each tick gives the tick's place in its turn.
 class ProbedForm : public Form1 {
 public:
-    explicit ProbedForm(const Task &task)
-        : Form1(Form1Setup {QStringLiteral(TAVROLO_PICTURE_HELPER)}), m_task(task), m_probe(task, this)
+    ProbedForm(const Task &task, tavrolo::RandomSource &draws)
+        : Form1(Form1Setup {QStringLiteral(TAVROLO_PICTURE_HELPER), &draws}), m_task(task), m_probe(task, this)
     {
         // The constructor above has just run the load handler: the first turn starts now.
         m_turnStart = Clock::now();
@@ -60,12 +109,14 @@ public:
         // Runs once the box's own event loop has shown it.
         QTimer::singleShot(0, this, [this, revealTick = m_lastTick] { m_probe.recordReveal(m_turn, revealTick); });
         Form1::showMessage(text);
+        if (m_task.kind == Task::Kind::Changing)
+            writeThePicturesAnew();
         // The box is closed: the timer is enabled again from here.
         m_turnStart = Clock::now();
         ++m_turn;
         const int lastTurn = m_task.kind == Task::Kind::Play ? m_task.count + 1 : m_task.count;
-        const bool played
-            = m_task.kind == Task::Kind::Ticks || m_task.kind == Task::Kind::HoldUp || m_task.kind == Task::Kind::Play;
+        const bool played = m_task.kind == Task::Kind::Ticks || m_task.kind == Task::Kind::HoldUp
+            || m_task.kind == Task::Kind::Play || m_task.kind == Task::Kind::Changing;
         if (played && m_turn == lastTurn)
             m_probe.reportAndQuit();
     }
@@ -153,7 +204,10 @@ int main(int argc, char *argv[])
     bench::TimingApplication app(argc, argv);
     try {
         const Task task = Task::fromArguments(argc, argv);
-        ProbedForm form(task);
+        const std::unique_ptr<QTemporaryDir> folder
+            = task.kind == Task::Kind::Changing ? playInACopyOfThePictures() : nullptr;
+        FirstEachHand draws;
+        ProbedForm form(task, draws);
         if (task.kind == Task::Kind::Handler) {
             timeTheHandler(form, task.count);
             return 0;

@@ -106,12 +106,19 @@ Probe::Probe(const Task &task, QWidget *window) : m_task(task), m_window(window)
     constexpr std::chrono::milliseconds startUpRun {1500};
     if (task.kind == Task::Kind::Startup)
         QTimer::singleShot(startUpRun, qApp, &QCoreApplication::quit);
+    if (task.kind == Task::Kind::Session) {
+        // The program's own threads: what its children took is the rest of its total.
+        QTimer::singleShot(std::chrono::seconds(task.count), qApp, [] {
+            std::cout << "own_cpu_ns " << cpuNs(CLOCK_PROCESS_CPUTIME_ID) << std::endl;
+            QCoreApplication::quit();
+        });
+    }
 }
 
 void Probe::tickArrived(int turn, int k, Clock::time_point turnStart)
 {
     const Clock::time_point arrived = Clock::now();
-    if (m_task.kind == Task::Kind::Ticks || m_task.kind == Task::Kind::HoldUp) {
+    if (m_task.kind == Task::Kind::Ticks || m_task.kind == Task::Kind::HoldUp || m_task.kind == Task::Kind::Changing) {
         const Clock::time_point due = turnStart + k * std::chrono::milliseconds(20);
         std::cout << "tick " << turn << ' ' << k << ' ' << nanoseconds(arrived) << ' ' << nanoseconds(due) << '\n';
     }

@@ -44,6 +44,7 @@ private:
 // Watches a program's window and reports, one line per figure on standard
 // output, what the benchmark driver reads:
 //   first_paint_ns T
+//   own_cpu_ns NS          (session) the process's own threads, at its end
 //   startup_peak_kib KIB
 //   tick TURN K ARRIVED_NS DUE_NS
 //   turn_ns TURN LENGTH_NS

@@ -52,6 +52,8 @@ int main(int argc, char *argv[])
         switch (task.kind) {
         case Task::Kind::Startup:
         case Task::Kind::Handler:
+        case Task::Kind::Session: // ends by the probe's clock
+        case Task::Kind::Changing:
         case Task::Kind::Looks: break; // the game's bar is compared with Qt's within the game's own run
         case Task::Kind::Ticks:
         case Task::Kind::HoldUp:

@@ -2,9 +2,10 @@
 // each, and prints their figures side by side as Markdown tables. It passes or
 // fails nothing: the figures and their targets go in the README.
 //
-//   xvfb-run -a build/bench/tavrolo_bench [--quick] [LABEL]
+//   xvfb-run -a build/bench/tavrolo_bench [--quick] [--turn-cost] [LABEL]
 //
-// --quick runs each benchmark once and briefly, to show that they all work.
+// --quick runs each benchmark once and briefly, to show that they all work;
+// --turn-cost runs only the ticks' accuracy, the reveals and a whole run's cost.
 
 #include "task.h"
 
@@ -36,12 +37,15 @@ namespace {
 
 constexpr double tickMs = 20;
 
-// One run of a benchmarked program: what it printed, when it was started and
-// how much memory it held at most.
+// One run of a benchmarked program: what it printed, when it was started, how
+// much memory it held at most, and the processor time it and every process
+// it started and waited for used in all.
 struct Run {
     std::vector<std::vector<std::string>> lines; // each split into words
     std::int64_t startedNs = 0;
+    std::int64_t endedNs = 0;
     long peakResidentKiB = 0;
+    double cpuMs = 0; // its own and its children's
 
     [[nodiscard]] std::vector<std::vector<std::string>> find(std::string_view key) const
     {
@@ -104,8 +108,14 @@ Run run(const std::string &program, const std::vector<std::string> &arguments)
 
     int status = 0;
     rusage usage {};
+    // Linux counts in `usage` the child's own time and that of every process it waited for.
     if (wait4(child, &status, 0, &usage) != child)
         throw std::system_error(errno, std::generic_category(), "wait4");
+    result.endedNs = monotonicNs();
+    const auto ms = [](const timeval &time) {
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+    };
+    result.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime); // NOLINT(cppcoreguidelines-pro-type-union-access)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(program + " failed (status " + std::to_string(status) + ")");
     result.peakResidentKiB = usage.ru_maxrss; // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
@@ -241,14 +251,32 @@ void tickAccuracy(const Programs &programs, int rounds, int turns)
     std::cout << "| first turn, from the load | " << lengths(first, 1000) << " | | | 1000 ms ± 3 (idle), ± 5 (busy) |\n"
               << "| later turns, from the box's close | " << lengths(later, 980)
               << " | | | 980 ms ± 3 (idle), ± 5 (busy) |\n";
-    std::vector<double> reveals;
-    for (const Run &oneRun : game) {
-        for (const auto &line : oneRun.find("reveal_ns"))
-            reveals.push_back(static_cast<double>(std::stoll(line.at(2))) / 1e6);
-    }
-    std::cout << "| reveal, from the tick that fills the bar to the box, 131 × 117 bitmap | median "
-              << fixed(percentile(reveals, 0.5), 2) << " ms, max " << fixed(percentile(reveals, 1.0), 2)
-              << " ms | | | < 16 ms |\n\n";
+    // The first three turns read the three pictures for the first time; the
+    // pictures of later turns are kept.
+    const auto reveals = [](const std::vector<Run> &runs, int fromTurn, int toTurn) {
+        std::vector<double> ms;
+        for (const Run &oneRun : runs) {
+            for (const auto &line : oneRun.find("reveal_ns")) {
+                const int turn = std::stoi(line.at(1));
+                if (turn >= fromTurn && turn < toTurn)
+                    ms.push_back(static_cast<double>(std::stoll(line.at(2))) / 1e6);
+            }
+        }
+        return ms;
+    };
+    std::vector<Run> changing;
+    changing.reserve(static_cast<std::size_t>(rounds));
+    for (int round = 0; round < rounds; ++round)
+        changing.push_back(run(programs.game, {"changing", std::to_string(turns)}));
+    const auto revealRow = [](const char *what, const std::vector<double> &ms) {
+        std::cout << "| reveal, from the tick that fills the bar to the box, 131 × 117 bitmap " << what << " | median "
+                  << fixed(percentile(ms, 0.5), 2) << " ms, max " << fixed(percentile(ms, 1.0), 2) << " ms ("
+                  << ms.size() << " reveals) | | | < 16 ms at the median |\n";
+    };
+    revealRow("read for the first time", reveals(game, 0, 3));
+    revealRow("kept from an earlier turn", reveals(game, 3, turns));
+    revealRow("written anew since the last turn", reveals(changing, 1, turns));
+    std::cout << '\n';
 }
 
 void heldTick(const Programs &programs, int turns)
@@ -382,6 +410,43 @@ std::string counts(const std::map<std::string, double> &wakeups)
     return text.empty() ? "none" : text;
 }
 
+// Processor time over a whole run of play, start-up and every reveal included,
+// counting every process the program started and waited for.
+void session(const Programs &programs, int rounds, int seconds)
+{
+    std::vector<Run> game;
+    std::vector<Run> reference;
+    programs.alternate(rounds, {"session", std::to_string(seconds)}, game, reference);
+    // Per cent of one core over the run's own length.
+    const auto share = [](const Run &oneRun) {
+        return oneRun.cpuMs / 10 / (static_cast<double>(oneRun.endedNs - oneRun.startedNs) / 1e9);
+    };
+    const auto helpersShare = [&share](const Run &oneRun) {
+        const auto own = oneRun.find("own_cpu_ns");
+        if (own.empty())
+            return double {NAN};
+        return share(oneRun) * (1 - static_cast<double>(std::stoll(own.front().at(1))) / 1e6 / oneRun.cpuMs);
+    };
+    const auto withSpread = [](const std::vector<Run> &runs, const auto &figure) {
+        std::vector<double> perRun;
+        perRun.reserve(runs.size());
+        for (const Run &oneRun : runs)
+            perRun.push_back(figure(oneRun));
+        const auto [low, high] = std::minmax_element(perRun.begin(), perRun.end());
+        return std::pair(percentile(perRun, 0.5),
+            fixed(percentile(perRun, 0.5), 2) + " (" + fixed(*low, 2) + "–" + fixed(*high, 2) + ")");
+    };
+    const auto [gameShare, gameText] = withSpread(game, share);
+    const auto [bareShare, bareText] = withSpread(reference, share);
+    std::cout << "### A whole run of play, " << seconds << " s, each box closed at once (medians of " << rounds
+              << " runs each)\n\n"
+              << "| Figure | Game | Reference | Ratio | Target |\n|---|---|---|---|---|\n"
+              << "| CPU, all threads and child processes, start-up and reveals included, % of a core | " << gameText
+              << " | " << bareText << " | " << ratio(gameShare, bareShare) << " | ≤ 1.0 |\n"
+              << "| the same, the game's picture helpers alone | " << withSpread(game, helpersShare).second
+              << " | | | |\n\n";
+}
+
 // Screenshots of the bar at every value, as the game shows it and as Qt's own
 // progress bar shows it in its place.
 void compareLooks(const Programs &programs)
@@ -495,16 +560,33 @@ void playAndRest(const Programs &programs, int rounds, int turns, int restSecond
               << " | | none of our own: main wakes once per run, for the probe's timer that ends it |\n\n";
 }
 
+void runBenchmarks(const Programs &programs, bool quick, bool turnCostOnly)
+{
+    tickAccuracy(programs, quick ? 1 : 3, quick ? 2 : 10);
+    if (!turnCostOnly) {
+        heldTick(programs, quick ? 2 : 5);
+        for (const char *scale : {"1", "2"})
+            startUp(programs, quick ? 1 : 15, scale);
+        playAndRest(programs, quick ? 1 : 6, quick ? 1 : 8, quick ? 1 : 5, quick ? 2 : 200);
+    }
+    session(programs, quick ? 1 : 6, quick ? 3 : 20);
+    if (!turnCostOnly)
+        compareLooks(programs);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const std::span arguments(argv, static_cast<std::size_t>(argc));
     bool quick = false;
+    bool turnCostOnly = false;
     std::string label = "this machine";
     for (const std::string_view argument : arguments.subspan(1)) {
         if (argument == "--quick")
             quick = true;
+        else if (argument == "--turn-cost")
+            turnCostOnly = true;
         else
             label = argument;
     }
@@ -517,12 +599,7 @@ int main(int argc, char *argv[])
     const Programs programs {TAVROLO_BENCH_GAME, TAVROLO_BENCH_REFERENCE};
     try {
         std::cout << "## " << label << "\n\n";
-        tickAccuracy(programs, quick ? 1 : 3, quick ? 2 : 10);
-        heldTick(programs, quick ? 2 : 5);
-        for (const char *scale : {"1", "2"})
-            startUp(programs, quick ? 1 : 15, scale);
-        playAndRest(programs, quick ? 1 : 6, quick ? 1 : 8, quick ? 1 : 5, quick ? 2 : 200);
-        compareLooks(programs);
+        runBenchmarks(programs, quick, turnCostOnly);
     } catch (const std::exception &error) {
         std::cerr << "tavrolo_bench: " << error.what() << '\n';
         return 1;

@@ -20,7 +20,8 @@ Task Task::fromArguments(int argc, char *argv[])
     }
     if (arguments.size() != 3)
         throw std::invalid_argument(
-            "usage: startup | looks | ticks TURNS | holdup TURNS | play TURNS | rest SECONDS | handler TURNS");
+            "usage: startup | looks | ticks TURNS | holdup TURNS | play TURNS | rest SECONDS | handler TURNS"
+            " | session SECONDS | changing TURNS");
     task.count = std::stoi(arguments[2]);
     if (kind == "ticks")
         task.kind = Kind::Ticks;
@@ -32,6 +33,10 @@ Task Task::fromArguments(int argc, char *argv[])
         task.kind = Kind::Rest;
     else if (kind == "handler")
         task.kind = Kind::Handler;
+    else if (kind == "session")
+        task.kind = Kind::Session;
+    else if (kind == "changing")
+        task.kind = Kind::Changing;
     else
         throw std::invalid_argument("unknown task: " + std::string(kind));
     return task;

@@ -18,8 +18,11 @@ using Clock = std::chrono::steady_clock;
 //                  N turns and time it, the reveals left out
 //   looks          (the game only) take a screenshot of the bar at each value,
 //                  then of Qt's own progress bar in its place, and compare them
+//   session S      play for S seconds, reveals and boxes included, and quit
+//   changing N     (the game only) play N turns, writing every reveal picture
+//                  anew each time a box closes, reporting each reveal's time
 struct Task {
-    enum class Kind { Startup, Ticks, HoldUp, Play, Rest, Handler, Looks } kind = Kind::Startup;
+    enum class Kind { Startup, Ticks, HoldUp, Play, Rest, Handler, Looks, Session, Changing } kind = Kind::Startup;
     int count = 0; // turns, or seconds at rest
 
     static Task fromArguments(int argc, char *argv[]);
