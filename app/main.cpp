@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -18,7 +19,9 @@ namespace {
 // what went wrong in plain words and a failure exit instead. A message handler
 // is a plain function, so what it holds lives here.
 QtMessageHandler qtsOwnHandler = nullptr; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// Qt may report from any of its threads: the held messages are taken one at a time.
 QStringList heldMessages; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+std::mutex heldMessagesLock; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 [[noreturn]] void cannotOpenTheWindow(const QString &reason)
 {
@@ -29,6 +32,7 @@ QStringList heldMessages; // NOLINT(cppcoreguidelines-avoid-non-const-global-var
 
 void startUpMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    const std::lock_guard hold(heldMessagesLock);
     heldMessages << qFormatLogMessage(type, context, message);
     if (type == QtFatalMsg)
         cannotOpenTheWindow(explainStartUpFailure(heldMessages, QProcessEnvironment::systemEnvironment()));
@@ -39,6 +43,7 @@ void startUpMessageHandler(QtMsgType type, const QMessageLogContext &context, co
 void finishStartUp()
 {
     qInstallMessageHandler(qtsOwnHandler);
+    const std::lock_guard hold(heldMessagesLock);
     for (const QString &line : std::as_const(heldMessages))
         std::fprintf(stderr, "%s\n", qPrintable(line));
     heldMessages.clear();
@@ -54,8 +59,10 @@ int main(int argc, char *argv[])
     sendRepaintsOverTheConnection();
     QApplication app(argc, argv);
     // A framebuffer platform starts even when it finds no screen; a window would then abort.
-    if (QGuiApplication::primaryScreen() == nullptr)
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        const std::lock_guard hold(heldMessagesLock);
         cannotOpenTheWindow(explainNoScreen(QGuiApplication::platformName(), heldMessages));
+    }
     finishStartUp();
     QApplication::setApplicationName(QString::fromLatin1(applicationName));
     QApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));

@@ -30,6 +30,16 @@ constexpr ChoiceButton choiceButton(Hand hand)
     return ChoiceButton::Option1;
 }
 
+constexpr Hand handOf(ChoiceButton button)
+{
+    switch (button) {
+    case ChoiceButton::Option1: return Hand::Fist;
+    case ChoiceButton::Option2: return Hand::Scissors;
+    case ChoiceButton::Option3: return Hand::Paper;
+    }
+    return Hand::Fist;
+}
+
 // The picture file shown for the computer's hand, read by bare name from the
 // current folder.
 constexpr std::string_view revealFileName(Hand hand)

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,15 +38,15 @@ private:
 
 // Reads the file's contents: no more than the size it had when it was checked,
 // so that a file that keeps growing (or a special file that claims a size of 0)
-// cannot make the helper read on.
-Status readContents(const QByteArray &fileName, QByteArray &contents)
+// cannot make the helper read on. Nothing when it was read, else why not.
+std::optional<Status> readContents(const QByteArray &fileName, QByteArray &contents)
 {
     // Looked at before it is opened: opening a pipe or a device could block, or do something.
     struct stat info { };
     if (::stat(fileName.constData(), &info) != 0)
         return statusFromErrno(errno);
-    if (const Status status = statusOfFileType(info); status != Status::Decoded)
-        return status;
+    if (const std::optional<Status> refusal = refusalOf(info))
+        return refusal;
 
     const FileDescriptor file(::open(fileName.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
@@ -53,8 +54,8 @@ Status readContents(const QByteArray &fileName, QByteArray &contents)
     // The name may have been given to another file since it was looked at.
     if (::fstat(file.get(), &info) != 0)
         return statusFromErrno(errno);
-    if (const Status status = statusOfFileType(info); status != Status::Decoded)
-        return status;
+    if (const std::optional<Status> refusal = refusalOf(info))
+        return refusal;
 
     contents.resize(static_cast<qsizetype>(info.st_size));
     qsizetype done = 0;
@@ -69,12 +70,7 @@ Status readContents(const QByteArray &fileName, QByteArray &contents)
         done += got;
     }
     contents.truncate(done);
-    return Status::Decoded;
-}
-
-bool tooManyPixels(const QSize &size)
-{
-    return size.isValid() && std::int64_t {size.width()} * size.height() * 4 > maxPictureBytes;
+    return std::nullopt;
 }
 
 } // namespace
@@ -82,8 +78,8 @@ bool tooManyPixels(const QSize &size)
 Decoded decodePicture(const QByteArray &fileName, const QSize &box)
 {
     QByteArray contents;
-    if (const Status status = readContents(fileName, contents); status != Status::Decoded)
-        return {status, {}};
+    if (const std::optional<Status> failure = readContents(fileName, contents))
+        return {*failure, {}};
 
     QBuffer buffer(&contents);
     buffer.open(QIODevice::ReadOnly);
@@ -91,7 +87,7 @@ Decoded decodePicture(const QByteArray &fileName, const QSize &box)
     QImageReader reader(&buffer);
     // The limit is the process's, not the reader's: the helper reads one picture a run.
     QImageReader::setAllocationLimit(static_cast<int>(maxPictureBytes / (1024LL * 1024)));
-    if (tooManyPixels(reader.size()))
+    if (const QSize size = reader.size(); size.isValid() && tooManyPixels(size.width(), size.height()))
         return {Status::TooMuchMemory, {}};
 
     errno = 0;

@@ -1,7 +1,7 @@
 #ifndef TAVROLO_HELPER_DECODEPICTURE_H
 #define TAVROLO_HELPER_DECODEPICTURE_H
 
-#include "pictureprotocol.h"
+#include "picturelimits.h"
 
 #include <QImage>
 

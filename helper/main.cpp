@@ -4,13 +4,12 @@
 // request, sets its memory limit, decodes, answers and ends.
 
 #include "decodepicture.h"
-#include "pictureprotocol.h"
+#include "picturelimits.h"
+#include "picturemessages.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDataStream>
 #include <QImageReader>
-#include <QSize>
 
 #include <cerrno>
 #include <cstdio>
@@ -82,11 +81,6 @@ void loadDecoders()
                           .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-struct Request {
-    QSize box;
-    QByteArray fileName;
-};
-
 // Waits for the game's request on standard input, to its end.
 std::optional<Request> readRequest()
 {
@@ -102,18 +96,7 @@ std::optional<Request> readRequest()
         done += got;
     }
     bytes.truncate(done);
-
-    QDataStream stream(bytes);
-    quint32 width = 0;
-    quint32 height = 0;
-    stream >> width >> height;
-    constexpr quint32 largestBox = 4096;
-    if (stream.status() != QDataStream::Ok || width == 0 || height == 0 || width > largestBox || height > largestBox)
-        return std::nullopt;
-    Request request {QSize(static_cast<int>(width), static_cast<int>(height)), bytes.mid(2 * sizeof(quint32))};
-    if (request.fileName.isEmpty() || request.fileName.contains('\0'))
-        return std::nullopt;
-    return request;
+    return decodeRequest(bytes);
 }
 
 // From here on the helper may take no more than the budget beyond what it holds.
@@ -149,9 +132,7 @@ bool writeAll(const char *data, std::size_t size)
 // 32-bit rows have no padding: the pixels go in one piece.
 bool writeAnswer(const QImage &image)
 {
-    QByteArray header;
-    QDataStream stream(&header, QIODevice::WriteOnly);
-    stream << static_cast<quint32>(image.width()) << static_cast<quint32>(image.height());
+    const QByteArray header = answerHeader(image);
     const auto *pixels
         = reinterpret_cast<const char *>(image.constBits()); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     return writeAll(header.constData(), static_cast<std::size_t>(header.size()))

@@ -1,9 +1,10 @@
 #ifndef TAVROLO_HELPER_REVEALFILERULES_H
 #define TAVROLO_HELPER_REVEALFILERULES_H
 
-#include "pictureprotocol.h"
+#include "picturelimits.h"
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 // Which files may be read as reveal pictures, from what stat says of them. The
@@ -28,8 +29,8 @@ constexpr Status statusFromErrno(int error)
     }
 }
 
-// Only a regular file within the size bound is read; Decoded means it may be.
-constexpr Status statusOfFileType(const struct stat &info)
+// Why a file may not be read: only a regular file within the size bound may.
+constexpr std::optional<Status> refusalOf(const struct stat &info)
 {
     if (S_ISDIR(info.st_mode))
         return Status::Folder;
@@ -37,7 +38,7 @@ constexpr Status statusOfFileType(const struct stat &info)
         return Status::NotRegularFile;
     if (info.st_size > maxFileBytes)
         return Status::TooLarge;
-    return Status::Decoded;
+    return std::nullopt;
 }
 
 } // namespace tavrolo::picturehelper

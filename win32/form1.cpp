@@ -2,6 +2,7 @@
 
 #include "bitmappicture.h"
 #include "bitmaps.h"
+#include "formlayout.h"
 #include "warningstream.h"
 #include "widetext.h"
 #include "windowserror.h"
@@ -17,33 +18,27 @@ constexpr const wchar_t *windowClassName = L"Tavrolo.Form1";
 // A fixed single border with a caption and a close box: no sizing frame, no minimise or maximise box.
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
-constexpr std::size_t buttonIndex(ChoiceButton button)
-{
-    return static_cast<std::size_t>(button);
-}
-
-// Places and sizes on the window, in pixels at 96 dots per inch.
-constexpr RECT barPlace {24, 176, 24 + 361, 176 + 9};
-constexpr RECT imagePlace {136, 32, 136 + 133, 32 + 119};
-constexpr RECT labelPlace {32, 32, 32 + 41, 32 + 49};
-constexpr RECT optionPlace(ChoiceButton button)
-{
-    constexpr std::array lefts {40, 152, 264};
-    const int left = lefts.at(buttonIndex(button));
-    return {left, 200, left + 105, 200 + 97};
-}
-constexpr SIZE buttonPictureSize {101, 95};
+namespace layout = tavrolo::formlayout;
+// The choice buttons' places and the array that holds them go by button, never by the hand's number.
+using layout::buttonIndex;
 
 int scaled(int pixels, UINT dpi)
 {
     return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
 }
 
-void place(HWND control, const RECT &at96, UINT dpi)
+// The choice buttons' ids follow each other, Option1's first.
+Form1::ControlId optionId(ChoiceButton button)
+{
+    return static_cast<Form1::ControlId>(Form1::Option1Id + static_cast<int>(buttonIndex(button)));
+}
+
+// The layout's places are at 96 dots per inch; the window's are at its screen's.
+void place(HWND control, const layout::Place &at96, UINT dpi)
 {
     const int left = scaled(at96.left, dpi);
     const int top = scaled(at96.top, dpi);
-    SetWindowPos(control, nullptr, left, top, scaled(at96.right, dpi) - left, scaled(at96.bottom, dpi) - top,
+    SetWindowPos(control, nullptr, left, top, scaled(at96.right(), dpi) - left, scaled(at96.bottom(), dpi) - top,
         SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -137,10 +132,10 @@ void Form1::createControls()
     m_pb1.emplace(createControl(PROGRESS_CLASSW, WS_VISIBLE | WS_GROUP, Pb1Id));
     // One group of push-like radio buttons, the first in the tab order taking the group's one tab stop.
     constexpr DWORD choiceStyle = WS_VISIBLE | BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_BITMAP;
-    m_options.at(buttonIndex(ChoiceButton::Option3)) = createControl(L"BUTTON", choiceStyle, Option3Id);
-    m_options.at(buttonIndex(ChoiceButton::Option2)) = createControl(L"BUTTON", choiceStyle, Option2Id);
-    m_options.at(buttonIndex(ChoiceButton::Option1))
-        = createControl(L"BUTTON", choiceStyle | WS_GROUP | WS_TABSTOP, Option1Id);
+    for (const ChoiceButton button : layout::choiceButtonsAsMade) {
+        const DWORD tabStop = button == ChoiceButton::Option1 ? WS_GROUP | WS_TABSTOP : 0;
+        m_options.at(buttonIndex(button)) = createControl(L"BUTTON", choiceStyle | tabStop, optionId(button));
+    }
     m_image1 = createControl(L"STATIC", WS_VISIBLE | WS_BORDER | SS_OWNERDRAW, Image1Id);
     m_label1 = createControl(L"STATIC", WS_BORDER | WS_DISABLED, Label1Id);
 
@@ -174,22 +169,22 @@ HWND Form1::createControl(const wchar_t *windowClass, DWORD style, ControlId id)
 // the controls' places and the buttons' pictures.
 void Form1::layOut(UINT dpi)
 {
-    RECT frame {0, 0, scaled(clientSize.cx, dpi), scaled(clientSize.cy, dpi)};
+    RECT frame {0, 0, scaled(layout::client.width, dpi), scaled(layout::client.height, dpi)};
     AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, 0, dpi);
     SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    place(m_pb1->handle(), barPlace, dpi);
-    place(m_image1, imagePlace, dpi);
-    place(m_label1, labelPlace, dpi);
+    place(m_pb1->handle(), layout::pb1, dpi);
+    place(m_image1, layout::image1, dpi);
+    place(m_label1, layout::label1, dpi);
     for (const Hand hand : tavrolo::allHands) {
         const ChoiceButton button = tavrolo::choiceButton(hand);
         const std::size_t index = buttonIndex(button);
-        place(m_options.at(index), optionPlace(button), dpi);
+        place(m_options.at(index), layout::option(button), dpi);
         Bitmap picture = handBitmap(m_instance, hand);
         if (dpi != USER_DEFAULT_SCREEN_DPI)
-            picture
-                = scaledBitmap(picture.get(), {scaled(buttonPictureSize.cx, dpi), scaled(buttonPictureSize.cy, dpi)});
+            picture = scaledBitmap(
+                picture.get(), {scaled(layout::buttonPicture.width, dpi), scaled(layout::buttonPicture.height, dpi)});
         SendMessageW(m_options.at(index), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.get()));
         m_optionPictures.at(index) = std::move(picture); // the button does not own it
     }
@@ -218,7 +213,7 @@ LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam
     } catch (const std::exception &error) {
         // An exception must not unwind through Windows' own code: the window
         // keeps what it had (its pictures at the old scale, say) and says why.
-        form->m_warnings << "Tavrolo: " << error.what() << '\n' << std::flush;
+        form->m_warnings << layout::applicationName << ": " << error.what() << '\n' << std::flush;
         result = DefWindowProcW(window, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
@@ -253,8 +248,9 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case afterFirstShow:
-        // The imaging component, ready for the first reveal.
-        m_revealPictures.warmUp();
+        // The imaging component, ready for the first reveal. If Windows
+        // cannot start it, each reveal says so when it needs it.
+        static_cast<void>(m_revealPictures.warmUp());
         return 0;
     case WM_DESTROY:
         // Closing the window ends the program.
@@ -289,7 +285,7 @@ void Form1::onTimerTick()
         m_turnCycle.Timer1_Timer();
     } catch (const std::exception &error) {
         // The turn stops where it failed; the window stays, and says why.
-        m_warnings << "Tavrolo: the turn stopped: " << error.what() << '\n' << std::flush;
+        m_warnings << layout::stoppedTurnReport(error.what()) << '\n' << std::flush;
     }
     if (m_afterEachTick)
         m_afterEachTick();
@@ -365,12 +361,12 @@ void Form1::showMessage(const std::string &text)
     const UINT dpi = GetDpiForWindow(m_window);
     RECT client {};
     GetClientRect(m_window, &client);
-    POINT topCentre {client.right / 2, scaled(barPlace.bottom + 8, dpi)};
+    POINT topCentre {client.right / 2, scaled(layout::pb1.bottom() + layout::boxBelowBar, dpi)};
     ClientToScreen(m_window, &topCentre);
     BoxPlace place {topCentre, SetWindowsHookExW(WH_CBT, placeOutcomeBox, nullptr, GetCurrentThreadId())};
     boxPlace = &place;
     // Owned by the window, so modal to it.
-    MessageBoxW(m_window, widen(text).c_str(), L"Tavrolo", MB_OK);
+    MessageBoxW(m_window, widen(text).c_str(), widen(std::string(layout::applicationName)).c_str(), MB_OK);
     boxPlace = nullptr;
     if (place.hook != nullptr)
         UnhookWindowsHookEx(place.hook);

@@ -30,9 +30,6 @@ struct Form1Setup {
 // turn cycle, which works the controls through the FormControls interface.
 class Form1 final : public tavrolo::FormControls {
 public:
-    // The client area at 96 dots per inch; the window follows its screen's scale.
-    static constexpr SIZE clientSize {413, 330};
-
     // The controls' ids, by which a program that watches the game finds them.
     enum ControlId : int { Option1Id = 1, Option2Id, Option3Id, Pb1Id, Image1Id, Label1Id };
 

@@ -1,9 +1,10 @@
 #include "revealpictureloader.h"
 
-#include "pictureprotocol.h"
+#include "picturelimits.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ private:
 };
 
 // The file's contents, no more than the size it had when it was opened.
-Status readContents(const std::wstring &fileName, std::vector<std::uint8_t> &contents)
+// Nothing when they were read, else why not.
+std::optional<Status> readContents(const std::wstring &fileName, std::vector<std::uint8_t> &contents)
 {
     // A folder is named as such; opening one as a file would only say "access denied".
     const DWORD attributes = GetFileAttributesW(fileName.c_str());
@@ -83,12 +85,7 @@ Status readContents(const std::wstring &fileName, std::vector<std::uint8_t> &con
         done += got;
     }
     contents.resize(done);
-    return Status::Decoded;
-}
-
-bool tooManyPixels(UINT width, UINT height)
-{
-    return std::int64_t {width} * height * 4 > tavrolo::picturehelper::maxPictureBytes;
+    return std::nullopt;
 }
 
 Status statusOfDecoding(HRESULT result)
@@ -142,8 +139,8 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileNa
         return {nullptr, "Windows cannot start its imaging component, which reads pictures"};
 
     std::vector<std::uint8_t> contents;
-    if (const Status status = readContents(fileName, contents); status != Status::Decoded)
-        return failed(status);
+    if (const std::optional<Status> failure = readContents(fileName, contents))
+        return failed(*failure);
     if (contents.empty())
         return failed(Status::NotAPicture);
 
@@ -164,7 +161,7 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileNa
         result = frame->GetSize(&width, &height);
     if (FAILED(result) || width == 0 || height == 0)
         return failed(statusOfDecoding(result));
-    if (tooManyPixels(width, height))
+    if (tavrolo::picturehelper::tooManyPixels(width, height))
         return failed(Status::TooMuchMemory);
 
     ComPtr<IWICBitmapSource> pixels;

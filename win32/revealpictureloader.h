@@ -10,17 +10,18 @@
 #include <string>
 
 // Reads the computer's reveal pictures with the Windows Imaging Component,
-// which tells the format by content (BMP, PNG, JPEG, GIF, TIFF, ICO ...). A
-// file costs no more than on Linux: only a regular file of at most 8 MiB is
-// read, and a picture whose header asks for more than 16 MiB of pixels is
-// refused before it is decoded. Decoding is in the game's own process: WIC's
-// decoders then allocate no more than the header allows.
+// which tells the format by content (BMP, PNG, JPEG, GIF, TIFF, ICO ...). Only
+// a regular file of at most 8 MiB is read, and a picture whose header asks for
+// more than 16 MiB of pixels is refused before it is decoded. Decoding is in
+// the game's own process, with no bound of its own on the decoder's memory or
+// time: what a decoder does with a hostile file is not held in, as the Linux
+// build's helper holds it.
 class RevealPictureLoader {
 public:
     // Starts the imaging component ahead of the first picture, once the window
     // is up: loading it would otherwise hold up the window's first paint or
     // the first reveal. False if Windows cannot start it.
-    bool warmUp();
+    [[nodiscard]] bool warmUp();
 
     struct Loaded {
         Bitmap

@@ -5,16 +5,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 
-#include <array>
-
 namespace {
-
-// The committed picture of `hand`, exactly as the generator drew it.
-QPixmap committedPicture(tavrolo::Hand hand)
-{
-    constexpr std::array files {":/pictures/fist.bmp", ":/pictures/scissors.bmp", ":/pictures/paper.bmp"};
-    return {QString::fromLatin1(files.at(static_cast<std::size_t>(tavrolo::handNumber(hand))))};
-}
 
 // The picture for `size` device pixels: the committed one at its own size.
 QImage buttonPicture(tavrolo::Hand hand, QSize size)
@@ -80,13 +71,4 @@ QIconEngine *ChoiceIconEngine::clone() const
 QIcon choiceIcon(tavrolo::Hand hand, const QColor &highlight)
 {
     return QIcon(new ChoiceIconEngine(hand, highlight));
-}
-
-QPixmap handPicture(tavrolo::Hand hand, QSize logicalSize, qreal ratio)
-{
-    if (ratio == 1.0)
-        return committedPicture(hand);
-    QPixmap picture = QPixmap::fromImage(drawHand(hand, logicalSize * ratio, playerHandColours()));
-    picture.setDevicePixelRatio(ratio);
-    return picture;
 }

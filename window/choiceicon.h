@@ -30,9 +30,4 @@ private:
 // The icon of the choice button for `hand`.
 QIcon choiceIcon(tavrolo::Hand hand, const QColor &highlight);
 
-// The hand's picture as the game draws it, `logicalSize` at `ratio`: the
-// committed bitmap stretched at ratio 1, as the box showed it always, and the
-// drawing made for the device pixels at any other.
-QPixmap handPicture(tavrolo::Hand hand, QSize logicalSize, qreal ratio);
-
 #endif

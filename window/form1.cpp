@@ -2,7 +2,9 @@
 
 #include "applicationinfo.h"
 #include "choiceicon.h"
+#include "choicerow.h"
 #include "formaccessibility.h"
+#include "formlayout.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
 #include "handdrawing.h"
@@ -26,23 +28,18 @@ using tavrolo::Hand;
 
 namespace {
 
+namespace layout = tavrolo::formlayout;
 // The choice buttons' places, names and the array that holds them all go by
 // button, never by the hand's number.
-constexpr std::size_t buttonIndex(ChoiceButton button)
-{
-    return static_cast<std::size_t>(button);
-}
+using layout::buttonIndex;
 
-// Places and sizes on the window, in pixels.
-constexpr QRect barGeometry(24, 176, 361, 9);
-constexpr QRect imageGeometry(136, 32, 133, 119);
-constexpr QRect labelGeometry(32, 32, 41, 49);
-constexpr QRect optionGeometry(ChoiceButton button)
+// Qt's pixels are the layout's: Qt scales them to the screen itself.
+constexpr QRect toQRect(const layout::Place &place)
 {
-    constexpr std::array lefts {40, 152, 264};
-    return {lefts.at(buttonIndex(button)), 200, 105, 97};
+    return {place.left, place.top, place.width, place.height};
 }
-const QRect choiceRowGeometry = optionGeometry(ChoiceButton::Option1).united(optionGeometry(ChoiceButton::Option3));
+const QRect choiceRowGeometry
+    = toQRect(layout::option(ChoiceButton::Option1)).united(toQRect(layout::option(ChoiceButton::Option3)));
 
 const char *optionName(ChoiceButton button)
 {
@@ -103,7 +100,7 @@ Form1::Form1(const Form1Setup &setup)
 
     m_pb1 = new FormProgressBar(this);
     m_pb1->setObjectName(QStringLiteral("pb1"));
-    m_pb1->setGeometry(barGeometry);
+    m_pb1->setGeometry(toQRect(layout::pb1));
     m_pb1->setAccessibleName(tr("Avanzamento del turno"));
 
     // The buttons stand on a row of their own, which only groups them for assistive tools.
@@ -111,12 +108,12 @@ Form1::Form1(const Form1Setup &setup)
     m_choiceRow->setGeometry(choiceRowGeometry);
     m_choices = new QButtonGroup(this);
     m_choices->setExclusive(true);
-    for (const Hand hand : {Hand::Paper, Hand::Scissors, Hand::Fist})
-        createChoiceButton(hand);
+    for (const ChoiceButton button : layout::choiceButtonsAsMade)
+        createChoiceButton(button);
 
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setGeometry(imageGeometry);
+    m_image1->setGeometry(toQRect(layout::image1));
     m_image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_image1->setLineWidth(1);
     m_image1->setScaledContents(true);
@@ -124,7 +121,7 @@ Form1::Form1(const Form1Setup &setup)
 
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(labelGeometry);
+    m_label1->setGeometry(toQRect(layout::label1));
     m_label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_label1->setVisible(false);
     m_label1->setEnabled(false);
@@ -144,19 +141,19 @@ Form1::Form1(const Form1Setup &setup)
     setWindowIcon(QIcon(QStringLiteral(":/pictures/tavrolo.ico")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(clientSize);
+    setFixedSize(layout::client.width, layout::client.height);
 
     m_turnCycle.Form_Load();
     // The first reveal's helper starts once the window is up, so that it is ready by then.
     QTimer::singleShot(0, this, &Form1::readyTheNextReveal);
 }
 
-void Form1::createChoiceButton(Hand hand)
+void Form1::createChoiceButton(ChoiceButton which)
 {
-    const ChoiceButton which = tavrolo::choiceButton(hand);
+    const Hand hand = tavrolo::handOf(which);
     auto *button = new QPushButton(m_choiceRow);
     button->setObjectName(QString::fromLatin1(optionName(which)));
-    button->setGeometry(optionGeometry(which).translated(-choiceRowGeometry.topLeft()));
+    button->setGeometry(toQRect(layout::option(which)).translated(-choiceRowGeometry.topLeft()));
     button->setCheckable(true);
     button->setIcon(choiceIcon(hand, palette().color(QPalette::Highlight)));
     button->setIconSize(buttonPictureSize);
@@ -170,7 +167,7 @@ void Form1::onTimerTick()
     try {
         m_turnCycle.Timer1_Timer();
     } catch (const tavrolo::TurnCycleError &error) {
-        m_warnings << applicationName << ": the turn stopped: " << error.what() << '\n';
+        m_warnings << layout::stoppedTurnReport(error.what()) << '\n';
     }
     if (m_turnCycle.barStep() == helperLeadStep)
         readyTheNextReveal();
@@ -264,8 +261,8 @@ void Form1::showMessage(const std::string &text)
 {
     // A child of the window: window systems keep it over Form1, and a Wayland
     // compositor places it there itself.
-    QMessageBox box(
-        QMessageBox::NoIcon, QString::fromLatin1(applicationName), QString::fromStdString(text), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(layout::applicationName), QString::fromStdString(text),
+        QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
     // Read with the outcome: what the computer showed, which the box itself does not say.
     if (m_shownHand)
@@ -275,8 +272,8 @@ void Form1::showMessage(const std::string &text)
     // Below the image box, so the computer's hand stays in sight while the box
     // is open. Only X lets a program place its windows; Wayland ignores it.
     if (QGuiApplication::platformName() != QLatin1String("wayland")) {
-        const QPoint centre = mapToGlobal(QPoint(width() / 2, barGeometry.bottom() + box.height() / 2 + 8));
-        box.move(centre - QPoint(box.width() / 2, box.height() / 2));
+        const int top = layout::pb1.bottom() + layout::boxBelowBar;
+        box.move(mapToGlobal(QPoint((width() - box.width()) / 2, top)));
     }
     box.exec();
 }

@@ -34,8 +34,6 @@ class Form1 : public QWidget, public tavrolo::FormControls {
     Q_OBJECT
 
 public:
-    static constexpr QSize clientSize {413, 330};
-
     explicit Form1(const Form1Setup &setup = {});
 
     tavrolo::TurnCycle &turnCycle() { return m_turnCycle; }
@@ -60,7 +58,7 @@ private:
     // a busy machine, and a file changed before then is still read quickly.
     static constexpr int helperLeadStep = static_cast<int>(tavrolo::TurnCycle::barFull) - 10;
 
-    void createChoiceButton(tavrolo::Hand hand);
+    void createChoiceButton(tavrolo::ChoiceButton which);
     void onTimerTick();
     void readyTheNextReveal();
     [[nodiscard]] QSize revealBox() const; // Image1's inside, in device pixels

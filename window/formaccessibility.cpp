@@ -1,6 +1,6 @@
 #include "formaccessibility.h"
 
-#include "form1.h"
+#include "choicerow.h"
 #include "formprogressbar.h"
 
 #include <QAbstractButton>
@@ -60,8 +60,9 @@ public:
         if (kind == QAccessible::Name)
             return widget()->windowTitle();
         if (kind == QAccessible::Description) {
-            return Form1::tr("Sasso, carta, forbici contro il computer. Scegli la tua mano prima che la barra si "
-                             "riempia: allora il computer mostra la sua e ti dice se hai vinto.");
+            return QCoreApplication::translate("Form1",
+                "Sasso, carta, forbici contro il computer. Scegli la tua mano prima che la barra si "
+                "riempia: allora il computer mostra la sua e ti dice se hai vinto.");
         }
         return ContainerAccessible::text(kind);
     }
@@ -70,7 +71,7 @@ public:
 class ChoiceRowAccessible final : public ContainerAccessible {
 public:
     explicit ChoiceRowAccessible(QWidget *row)
-        : ContainerAccessible(row, QAccessible::Grouping, Form1::tr("La tua mano"))
+        : ContainerAccessible(row, QAccessible::Grouping, QCoreApplication::translate("Form1", "La tua mano"))
     {
     }
 };
@@ -112,7 +113,7 @@ public:
     [[nodiscard]] QVariant currentValue() const override { return bar()->valueF(); }
     void setCurrentValue(const QVariant & /*value*/) override { }
     [[nodiscard]] QVariant maximumValue() const override { return bar()->maximumF(); }
-    [[nodiscard]] QVariant minimumValue() const override { return bar()->minimumF(); }
+    [[nodiscard]] QVariant minimumValue() const override { return FormProgressBar::minimumF(); }
     [[nodiscard]] QVariant minimumStepSize() const override { return 0.0F; }
 
 private:

@@ -1,17 +1,6 @@
 #ifndef TAVROLO_WINDOW_FORMACCESSIBILITY_H
 #define TAVROLO_WINDOW_FORMACCESSIBILITY_H
 
-#include <QWidget>
-
-// The row of the three choice buttons: a widget of its own only so that
-// assistive tools see the buttons as one group of choices. It draws nothing.
-class ChoiceRow : public QWidget {
-    Q_OBJECT
-
-public:
-    using QWidget::QWidget;
-};
-
 // How the game's window presents itself to assistive tools (screen readers,
 // through AT-SPI on Linux): the window with a description of the game, the
 // choices as one group of radio buttons in screen order, the bar as a value

@@ -14,13 +14,6 @@ FormProgressBar::FormProgressBar(QWidget *parent) : QProgressBar(parent)
     setStyle(BarLookStyle::instance());
 }
 
-void FormProgressBar::setMinimumF(float minimum)
-{
-    m_minimum = minimum;
-    setMinimum(static_cast<int>(std::lround(minimum)));
-    showValue();
-}
-
 void FormProgressBar::setMaximumF(float maximum)
 {
     m_maximum = maximum;

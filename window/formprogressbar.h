@@ -4,16 +4,16 @@
 #include <QProgressBar>
 
 // A progress bar whose range and value are single-precision numbers, as the
-// game sets and reads them. The value reads back exactly as it was set; the
-// bar draws it rounded and held within the range, each look from a cache.
+// game sets and reads them. The range runs from 0; the value reads back
+// exactly as it was set; the bar draws it rounded and held within the range,
+// each look from a cache.
 class FormProgressBar : public QProgressBar {
     Q_OBJECT
 
 public:
     explicit FormProgressBar(QWidget *parent = nullptr);
 
-    void setMinimumF(float minimum);
-    [[nodiscard]] float minimumF() const { return m_minimum; }
+    [[nodiscard]] static float minimumF() { return 0; }
     void setMaximumF(float maximum);
     [[nodiscard]] float maximumF() const { return m_maximum; }
     void setValueF(float value);
@@ -22,7 +22,6 @@ public:
 private:
     void showValue();
 
-    float m_minimum = 0;
     float m_maximum = 100;
     float m_value = 0;
 };

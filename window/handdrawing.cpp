@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <array>
+
 namespace {
 
 // Each hand is drawn on the 101 x 95 grid of a button's picture and scaled from there.
@@ -113,4 +115,19 @@ QImage drawHand(tavrolo::Hand hand, QSize size, const HandColours &colours, bool
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(paths.innerLines);
     return image;
+}
+
+QPixmap committedPicture(tavrolo::Hand hand)
+{
+    constexpr std::array files {":/pictures/fist.bmp", ":/pictures/scissors.bmp", ":/pictures/paper.bmp"};
+    return {QString::fromLatin1(files.at(static_cast<std::size_t>(tavrolo::handNumber(hand))))};
+}
+
+QPixmap handPicture(tavrolo::Hand hand, QSize logicalSize, qreal ratio)
+{
+    if (ratio == 1.0)
+        return committedPicture(hand);
+    QPixmap picture = QPixmap::fromImage(drawHand(hand, logicalSize * ratio, playerHandColours()));
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }

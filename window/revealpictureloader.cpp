@@ -1,11 +1,11 @@
 #include "revealpictureloader.h"
 
-#include "pictureprotocol.h"
+#include "picturelimits.h"
+#include "picturemessages.h"
 #include "printablequote.h"
 #include "revealfilerules.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSize>
@@ -13,10 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
+#include <optional>
 #include <string.h> // NOLINT(modernize-deprecated-headers): strsignal() is POSIX
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace helper = tavrolo::picturehelper;
 
@@ -24,14 +25,15 @@ namespace {
 
 // The limits the helper starts under: processor time, and no core dump or
 // file left behind by a decoder that crashes. Runs in the new process, before
-// the helper's program; setrlimit is safe to call there.
+// the helper's program; setrlimit and _exit are safe to call there. A helper
+// that cannot be held to its limits does not run.
 void limitHelper()
 {
     const rlimit cpu {helper::cpuSeconds, helper::cpuSeconds + 1};
     const rlimit nothing {0, 0};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    ::setrlimit(RLIMIT_CORE, &nothing);
-    ::setrlimit(RLIMIT_FSIZE, &nothing);
+    if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_CORE, &nothing) != 0
+        || ::setrlimit(RLIMIT_FSIZE, &nothing) != 0)
+        ::_exit(static_cast<int>(helper::Status::NotLimited));
 }
 
 std::int64_t nanoseconds(const timespec &time)
@@ -67,23 +69,6 @@ std::string failureOf(const QProcess &helper)
         return "decoding it made the picture helper crash (" + std::string(::strsignal(signal)) + ")";
     }
     return std::string(helper::reason(static_cast<helper::Status>(helper.exitCode())));
-}
-
-// The pixels the helper sent, if they are a whole picture no larger than the
-// box. 32-bit rows have no padding, so they come in one piece.
-QImage pictureFrom(const QByteArray &answer, const QSize &box)
-{
-    QDataStream stream(answer);
-    quint32 width = 0;
-    quint32 height = 0;
-    stream >> width >> height;
-    constexpr qsizetype headerBytes = 2 * sizeof(quint32);
-    if (stream.status() != QDataStream::Ok || width == 0 || height == 0 || width > quint32(box.width())
-        || height > quint32(box.height()) || answer.size() != headerBytes + qsizetype(width) * height * 4)
-        return {};
-    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-    std::memcpy(image.bits(), answer.constData() + headerBytes, std::size_t(image.sizeInBytes()));
-    return image;
 }
 
 } // namespace
@@ -122,10 +107,10 @@ RevealPictureLoader::Look RevealPictureLoader::lookAt(const QByteArray &fileName
     Look look;
     look.atNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
     struct stat info { };
-    helper::Status status
-        = ::stat(fileName.constData(), &info) == 0 ? helper::statusOfFileType(info) : helper::statusFromErrno(errno);
-    if (status != helper::Status::Decoded)
-        look.failure = helper::reason(status);
+    const std::optional<helper::Status> refusal
+        = ::stat(fileName.constData(), &info) == 0 ? helper::refusalOf(info) : helper::statusFromErrno(errno);
+    if (refusal)
+        look.failure = helper::reason(*refusal);
     else
         look.stamp = stampOf(info);
     return look;
@@ -179,15 +164,11 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName
 RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
     QProcess &helper, const QByteArray &fileName, const QSize &box) const
 {
-    QByteArray request;
-    QDataStream stream(&request, QIODevice::WriteOnly);
-    stream << quint32(box.width()) << quint32(box.height());
-    request += fileName;
-    helper.write(request);
+    helper.write(helper::encodeRequest({box, fileName}));
     helper.closeWriteChannel();
 
     // No more than a picture the size of the box is taken from the helper.
-    const qsizetype largestAnswer = 2 * qsizetype(sizeof(quint32)) + qsizetype(box.width()) * box.height() * 4;
+    const qsizetype largestAnswer = helper::largestAnswerBytes(box);
     const QDeadlineTimer deadline(helper::deadlineMilliseconds);
     // waitForReadyRead gives up at the end of the answer, at the helper's end or at the deadline.
     QByteArray answer;
@@ -203,7 +184,7 @@ RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
     }
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
         return {{}, failureOf(helper)};
-    QImage image = pictureFrom(answer, box);
+    QImage image = helper::decodeAnswer(answer, box);
     if (image.isNull())
         return {{}, "the picture helper's answer was not a whole picture"};
     return {image, {}};

@@ -98,8 +98,8 @@ class TestRealWindow : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void windowOpensAndClosesCleanly();
-    void closingWaitsForTheOpenBox();
+    void closingEndsTheGameCleanly_data();
+    void closingEndsTheGameCleanly();
     void signalEndsTheGameAtOnce_data();
     void signalEndsTheGameAtOnce();
     void startUpFailureSaysWhy_data();
@@ -123,19 +123,39 @@ void TestRealWindow::cleanupTestCase()
         XCloseDisplay(m_display);
 }
 
-void TestRealWindow::windowOpensAndClosesCleanly()
+void TestRealWindow::closingEndsTheGameCleanly_data()
 {
+    QTest::addColumn<bool>("boxOpen"); // asked to close while an outcome box is open, first of all
+
+    QTest::newRow("whenever it is asked") << false;
+    QTest::newRow("while the box is open") << true;
+}
+
+// The window opens at its size and, once asked, closes with status 0; not
+// while the outcome box is on screen, for the box is modal.
+void TestRealWindow::closingEndsTheGameCleanly()
+{
+    QFETCH(bool, boxOpen);
     QProcess game;
     startGame(game);
     QVERIFY(game.waitForStarted());
-
     Window form = 0;
     QTRY_VERIFY_WITH_TIMEOUT((form = findShownWindow(m_display, formTitle)) != 0, 10000);
     XWindowAttributes attributes {};
     QVERIFY(XGetWindowAttributes(m_display, form, &attributes) != 0);
     QCOMPARE(QSize(attributes.width, attributes.height), QSize(413, 330));
 
-    // A window blocked by an open outcome box does not close: close the box first.
+    if (boxOpen) {
+        Window box = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((box = findShownWindow(m_display, boxTitle)) != 0, 10000);
+        // While the outcome is on screen the window stays, and so does the box.
+        askToClose(m_display, form);
+        QVERIFY(!game.waitForFinished(500));
+        QCOMPARE(findShownWindow(m_display, boxTitle), box);
+        askToClose(m_display, box);
+        QTRY_COMPARE_WITH_TIMEOUT(findShownWindow(m_display, boxTitle), Window(0), 5000);
+    }
+    // Whatever box is open is closed first, as a player would.
     const QDeadlineTimer deadline(10000);
     while (!game.waitForFinished(300) && !deadline.hasExpired()) {
         if (const Window box = findShownWindow(m_display, boxTitle))
@@ -143,30 +163,6 @@ void TestRealWindow::windowOpensAndClosesCleanly()
         askToClose(m_display, form);
     }
     QCOMPARE(game.state(), QProcess::NotRunning);
-    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(game.exitCode(), 0);
-}
-
-void TestRealWindow::closingWaitsForTheOpenBox()
-{
-    QProcess game;
-    startGame(game);
-    QVERIFY(game.waitForStarted());
-    Window form = 0;
-    Window box = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((form = findShownWindow(m_display, formTitle)) != 0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT((box = findShownWindow(m_display, boxTitle)) != 0, 10000);
-
-    // While the outcome is on screen the window stays, and so does the box.
-    askToClose(m_display, form);
-    QVERIFY(!game.waitForFinished(500));
-    QCOMPARE(findShownWindow(m_display, boxTitle), box);
-
-    // Once the player has read it, the window closes as usual.
-    askToClose(m_display, box);
-    QTRY_COMPARE_WITH_TIMEOUT(findShownWindow(m_display, boxTitle), Window(0), 5000);
-    askToClose(m_display, form);
-    QVERIFY(game.waitForFinished(10000));
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.exitCode(), 0);
 }

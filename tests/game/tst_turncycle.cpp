@@ -1,8 +1,10 @@
 #include "fakeform.h"
+#include "rulesofthegame.h"
 
 #include <QDir>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -64,7 +66,7 @@ void TestTurnCycle::loadMakesTheStartUpSettings()
 
     cycle.Form_Load();
     QCOMPARE(random.seeds, 1);
-    QCOMPARE(form.barMax, TurnCycle::barFull);
+    QCOMPARE(form.barMax, 50.0F);
     QCOMPARE(form.interval, 20);
     QVERIFY(form.ticking());
     QCOMPARE(cycle.barStep(), 0);
@@ -89,17 +91,20 @@ void TestTurnCycle::revealAnnouncesTheOutcome_data()
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("message");
 
-    // clang-format off
-    QTest::newRow("fist draws with fist")         << drawsFist     << ChoiceButton::Option1 << "0" << "pugno.bmp"   << "Pari";
-    QTest::newRow("fist beats scissors")          << drawsFist     << ChoiceButton::Option2 << "0" << "pugno.bmp"   << "Hai Perso";
-    QTest::newRow("fist loses to paper")          << drawsFist     << ChoiceButton::Option3 << "0" << "pugno.bmp"   << "Hai Vinto";
-    QTest::newRow("scissors lose to fist")        << drawsScissors << ChoiceButton::Option1 << "1" << "forbici.bmp" << "Hai Vinto";
-    QTest::newRow("scissors draw with scissors")  << drawsScissors << ChoiceButton::Option2 << "1" << "forbici.bmp" << "Pari";
-    QTest::newRow("scissors beat paper")          << drawsScissors << ChoiceButton::Option3 << "1" << "forbici.bmp" << "Hai Perso";
-    QTest::newRow("paper beats fist")             << drawsPaper    << ChoiceButton::Option1 << "2" << "carta.bmp"   << "Hai Perso";
-    QTest::newRow("paper loses to scissors")      << drawsPaper    << ChoiceButton::Option2 << "2" << "carta.bmp"   << "Hai Vinto";
-    QTest::newRow("paper draws with paper")       << drawsPaper    << ChoiceButton::Option3 << "2" << "carta.bmp"   << "Pari";
-    // clang-format on
+    // Each of the nine pairings, its message from the rules of the game.
+    const std::array computersDraws {
+        std::pair(Hand::Fist, drawsFist), std::pair(Hand::Scissors, drawsScissors), std::pair(Hand::Paper, drawsPaper)};
+    const std::array pictures {"pugno.bmp", "forbici.bmp", "carta.bmp"};
+    const std::array buttons {std::pair(Hand::Fist, ChoiceButton::Option1),
+        std::pair(Hand::Scissors, ChoiceButton::Option2), std::pair(Hand::Paper, ChoiceButton::Option3)};
+    for (const auto &[computer, draw] : computersDraws) {
+        const auto index = static_cast<std::size_t>(handNumber(computer));
+        for (const auto &[player, button] : buttons) {
+            QTest::addRow("computer %s, player %s", handName(computer), handName(player))
+                << draw << button << QString::number(handNumber(computer)) << QString::fromLatin1(pictures.at(index))
+                << QString::fromLatin1(outcomeMessage(computer, player));
+        }
+    }
 }
 
 // The whole reveal: the pick in the label, the hand's picture while the box

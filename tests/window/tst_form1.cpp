@@ -209,7 +209,9 @@ void TestForm1::noTickBeforeTheLoad()
     QSignalSpy ticks(&timer, &FormTimer::tick);
     QVERIFY(timer.isEnabled());
     QVERIFY(!timer.isTicking()); // interval 0: enabled, yet silent
-    QTest::qWait(30);
+    // A timer of interval 0 would fire on every pass of the event loop.
+    for (int pass = 0; pass < 10; ++pass)
+        QCoreApplication::processEvents();
     QCOMPARE(ticks.count(), 0);
 
     timer.setInterval(1);
@@ -223,7 +225,7 @@ void TestForm1::noTickBeforeTheLoad()
 void TestForm1::barKeepsSinglePrecisionValues()
 {
     FormProgressBar bar;
-    QCOMPARE(bar.minimumF(), 0.0F);
+    QCOMPARE(FormProgressBar::minimumF(), 0.0F);
     QCOMPARE(bar.maximumF(), 100.0F); // until the load sets the game's scale
     bar.setMaximumF(50);
     bar.setValueF(12.5F);

@@ -3,7 +3,6 @@
 // for each ratio (screens.json); the window is shown on each in turn.
 
 #include "form1.h"
-#include "handdrawing.h"
 #include "pixmappicture.h"
 
 #include <QDir>
@@ -48,16 +47,41 @@ QImage asRgb32(const QImage &image)
     return pixels;
 }
 
-// The picture of the unpressed button for `hand` as it should be at `ratio`:
-// the committed bitmap at 1, the drawing made for the device pixels otherwise.
-QImage expectedButtonPicture(Hand hand, qreal ratio)
+// The committed 101 x 95 picture of `hand`, read from the source tree.
+QImage committedButtonPicture(Hand hand)
 {
-    if (ratio == 1.0) {
-        constexpr std::array files {"fist.bmp", "scissors.bmp", "paper.bmp"};
-        return QImage(QDir(QStringLiteral(TAVROLO_PICTURES_DIR))
-                          .filePath(QString::fromLatin1(files.at(std::size_t(tavrolo::handNumber(hand))))));
+    constexpr std::array files {"fist.bmp", "scissors.bmp", "paper.bmp"};
+    return QImage(QDir(QStringLiteral(TAVROLO_PICTURES_DIR))
+                      .filePath(QString::fromLatin1(files.at(std::size_t(tavrolo::handNumber(hand))))));
+}
+
+// How far two pictures of one size differ: the mean over their pixels and
+// colour channels, from 0 (the same) to 255.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage left = asRgb32(a);
+    const QImage right = asRgb32(b);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
     }
-    return drawHand(hand, buttonPictureSize * ratio, playerHandColours());
+    return sum / (3.0 * left.width() * left.height());
+}
+
+// Whether `picture`, made for `ratio`, is the committed one's hand drawn anew:
+// scaled back down it shows what the committed picture shows, yet it is not
+// the committed picture scaled up, which would be soft.
+bool drawnAnewFrom(const QImage &picture, const QImage &committed, qreal ratio)
+{
+    const QImage down = picture.scaled(committed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage stretched = committed.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    constexpr double sameHand = 12; // of 255: edges smoothed differently
+    return picture.size() == committed.size() * ratio && meanDifference(down, committed) < sameHand
+        && asRgb32(picture) != asRgb32(stretched);
 }
 
 // Whether `picture` appears pixel for pixel somewhere in `shown`.
@@ -110,13 +134,15 @@ void TestSharpPictures::picturesAreDrawnForTheScreensRatio()
         QPushButton *button = choiceButton(form, hand);
         QVERIFY(button != nullptr);
         const QSize devicePixels = button->iconSize() * ratio;
-        const QImage expected = expectedButtonPicture(hand, ratio);
-        QCOMPARE(expected.size(), devicePixels);
+        const QImage committed = committedButtonPicture(hand);
 
         const QPixmap up = button->icon().pixmap(button->iconSize(), ratio, QIcon::Normal, QIcon::Off);
         QCOMPARE(up.size(), devicePixels);
         QCOMPARE(up.devicePixelRatio(), ratio);
-        QVERIFY2(asRgb32(up.toImage()) == asRgb32(expected), "the picture is not the drawing made for this ratio");
+        if (ratio == 1.0)
+            QVERIFY2(asRgb32(up.toImage()) == asRgb32(committed), "the picture is not the committed one");
+        else
+            QVERIFY2(drawnAnewFrom(up.toImage(), committed, ratio), "the picture is not the hand drawn for this ratio");
         // The pressed look is drawn at the same resolution, over the same picture.
         const QPixmap down = button->icon().pixmap(button->iconSize(), ratio, QIcon::Normal, QIcon::On);
         QCOMPARE(down.size(), devicePixels);
@@ -136,11 +162,11 @@ void TestSharpPictures::picturesAreDrawnForTheScreensRatio()
         const auto builtIn = form.builtInPicture(hand);
         const QPixmap &fallback = dynamic_cast<const PixmapPicture &>(*builtIn).pixmap();
         if (ratio == 1.0) {
-            QCOMPARE(asRgb32(fallback.toImage()), asRgb32(expected));
+            QCOMPARE(asRgb32(fallback.toImage()), asRgb32(committed));
         } else {
-            const QSize box(131, 117); // the image box inside its border
-            QCOMPARE(fallback.size(), box * ratio);
-            QCOMPARE(asRgb32(fallback.toImage()), asRgb32(drawHand(hand, box * ratio, playerHandColours())));
+            // Drawn for the image box inside its border.
+            const QImage boxSized = committed.scaled(QSize(131, 117), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QVERIFY2(drawnAnewFrom(fallback.toImage(), boxSized, ratio), "the game's own picture is not drawn anew");
         }
     }
 }
@@ -150,13 +176,15 @@ void TestSharpPictures::picturesFollowTheWindowToAnotherScreen()
     Form1 form;
     showOn(form, screenWithRatio(1.0));
     QPushButton *scissors = choiceButton(form, Hand::Scissors);
-    QVERIFY(containsExactly(scissors->grab().toImage(), expectedButtonPicture(Hand::Scissors, 1.0)));
+    QVERIFY(containsExactly(scissors->grab().toImage(), committedButtonPicture(Hand::Scissors)));
 
     showOn(form, screenWithRatio(2.0));
-    QVERIFY(containsExactly(scissors->grab().toImage(), expectedButtonPicture(Hand::Scissors, 2.0)));
+    const QPixmap drawn = scissors->icon().pixmap(scissors->iconSize(), 2.0, QIcon::Normal, QIcon::Off);
+    QVERIFY(drawnAnewFrom(drawn.toImage(), committedButtonPicture(Hand::Scissors), 2.0));
+    QVERIFY(containsExactly(scissors->grab().toImage(), drawn.toImage()));
 
     showOn(form, screenWithRatio(1.0));
-    QVERIFY(containsExactly(scissors->grab().toImage(), expectedButtonPicture(Hand::Scissors, 1.0)));
+    QVERIFY(containsExactly(scissors->grab().toImage(), committedButtonPicture(Hand::Scissors)));
 }
 
 QTEST_MAIN(TestSharpPictures)

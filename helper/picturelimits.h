@@ -1,23 +1,15 @@
-#ifndef TAVROLO_HELPER_PICTUREPROTOCOL_H
-#define TAVROLO_HELPER_PICTUREPROTOCOL_H
+#ifndef TAVROLO_HELPER_PICTURELIMITS_H
+#define TAVROLO_HELPER_PICTURELIMITS_H
 
 #include <cstdint>
 #include <string_view>
 
-// What the game and its picture helper say to each other. The game writes a
-// request to the helper's standard input and closes it; the helper answers
-// with its exit status and, when it decoded the picture, the pixels on its
-// standard output.
-//
-// Request:  quint32 box width, quint32 box height (device pixels), then the
-//           file name's bytes to the end of the stream (QDataStream order).
-// Answer:   quint32 width, quint32 height, then width x height pixels of
-//           QImage::Format_ARGB32_Premultiplied, row after row. The picture
-//           is never larger than the box: a larger one comes back scaled to
-//           the box, which is what the box would have shown of it.
+// What a reveal picture may cost, and the reasons a file is refused, in the
+// player's words. Standard C++ only: the Windows program, which decodes
+// without a helper, keeps the same bounds and says the same.
 namespace tavrolo::picturehelper {
 
-// What a reveal picture may cost. A file larger than this is not read.
+// A file larger than this is not read.
 inline constexpr std::int64_t maxFileBytes = 8LL * 1024 * 1024;
 // The decoded picture, at four bytes a pixel.
 inline constexpr std::int64_t maxPictureBytes = 16LL * 1024 * 1024;
@@ -28,10 +20,14 @@ inline constexpr std::int64_t memoryBudgetBytes = 40LL * 1024 * 1024;
 inline constexpr int cpuSeconds = 1;
 // How long the game waits for an answer once it has asked.
 inline constexpr int deadlineMilliseconds = 500;
-// The longest request the helper reads: a file name fits well within it.
-inline constexpr int maxRequestBytes = 4096;
 
-// The helper's exit status: what became of the file.
+// Whether a picture of that size would take more than a picture may.
+constexpr bool tooManyPixels(std::int64_t width, std::int64_t height)
+{
+    return width * height * 4 > maxPictureBytes;
+}
+
+// What became of a file: the helper's exit status.
 enum class Status : std::uint8_t {
     Decoded = 0,
     BadRequest = 64,
@@ -43,6 +39,7 @@ enum class Status : std::uint8_t {
     NotAPicture,
     TooMuchMemory,
     ReadError,
+    NotLimited, // the game could not set the helper's limits, and did not let it run
 };
 
 // Why the file could not be used, as the player's warning says it.
@@ -61,6 +58,7 @@ constexpr std::string_view reason(Status status)
     case Status::NotAPicture: return "it is not a picture the game can read";
     case Status::TooMuchMemory: return "decoding it needs more memory than a picture may take";
     case Status::ReadError: return "it could not be read";
+    case Status::NotLimited: return "the picture helper could not be held to its limits";
     }
     return "the picture helper failed";
 }

@@ -1,0 +1,73 @@
+#ifndef TAVROLO_GAME_FORMLAYOUT_H
+#define TAVROLO_GAME_FORMLAYOUT_H
+
+#include "hand.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Form1 as both front ends build it: places and sizes in pixels at 96 dots per
+// inch (the layout's twips divided by 15), the order in which the controls are
+// made, and what the window says beside the outcome. Each front end scales the
+// places to its screen.
+namespace tavrolo::formlayout {
+
+struct Size {
+    int width;
+    int height;
+};
+
+struct Place {
+    int left;
+    int top;
+    int width;
+    int height;
+
+    [[nodiscard]] constexpr int right() const { return left + width; } // one past the last column
+    [[nodiscard]] constexpr int bottom() const { return top + height; } // one past the last row
+};
+
+// The window's client area.
+inline constexpr Size client {413, 330};
+
+inline constexpr Place pb1 {24, 176, 361, 9};
+inline constexpr Place image1 {136, 32, 133, 119};
+inline constexpr Place label1 {32, 32, 41, 49};
+
+constexpr std::size_t buttonIndex(ChoiceButton button)
+{
+    return static_cast<std::size_t>(button);
+}
+
+constexpr Place option(ChoiceButton button)
+{
+    constexpr std::array lefts {40, 152, 264};
+    return {lefts.at(buttonIndex(button)), 200, 105, 97};
+}
+
+// The choice buttons' hands, as the committed pictures draw them.
+inline constexpr Size buttonPicture {101, 95};
+
+// The controls are made in this order: Timer1, pb1, the choice buttons in this
+// order, Image1, Label1. The Tab key and the arrow keys go through the choice
+// buttons in the opposite order, Option1 first.
+inline constexpr std::array choiceButtonsAsMade {ChoiceButton::Option3, ChoiceButton::Option2, ChoiceButton::Option1};
+
+// The outcome box stands centred under the bar, this far below it, so that the
+// computer's hand stays in sight while the box is open.
+inline constexpr int boxBelowBar = 8;
+
+// The outcome box's title, and the name the game's own messages begin with.
+inline constexpr std::string_view applicationName = "Tavrolo";
+
+// What the window says when a turn could not go on.
+inline std::string stoppedTurnReport(std::string_view why)
+{
+    return std::string(applicationName) + ": the turn stopped: " + std::string(why);
+}
+
+} // namespace tavrolo::formlayout
+
+#endif
