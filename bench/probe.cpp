@@ -35,6 +35,18 @@ rusage ownUsage()
     return usage;
 }
 
+// Processor time of the process's threads and of the children it has waited for.
+std::int64_t cpuWithChildrenNs()
+{
+    const auto ns
+        = [](const timeval &time) { return std::int64_t {time.tv_sec} * 1'000'000'000 + time.tv_usec * 1000; };
+    rusage children {};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const rusage self = ownUsage();
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc's own type
+    return ns(self.ru_utime) + ns(self.ru_stime) + ns(children.ru_utime) + ns(children.ru_stime);
+}
+
 // The most memory the process has held so far.
 long peakResidentKiB()
 {
@@ -108,8 +120,10 @@ Probe::Probe(const Task &task, QWidget *window) : m_task(task), m_window(window)
         QTimer::singleShot(startUpRun, qApp, &QCoreApplication::quit);
     if (task.kind == Task::Kind::Session) {
         // The program's own threads: what its children took is the rest of its total.
-        QTimer::singleShot(std::chrono::seconds(task.count), qApp, [] {
-            std::cout << "own_cpu_ns " << cpuNs(CLOCK_PROCESS_CPUTIME_ID) << std::endl;
+        QTimer::singleShot(std::chrono::seconds(task.count), qApp, [this] {
+            std::cout << "own_cpu_ns " << cpuNs(CLOCK_PROCESS_CPUTIME_ID) << '\n'
+                      << "play_ns " << nanoseconds(Clock::now()) - nanoseconds(m_playStart) << ' '
+                      << cpuWithChildrenNs() - m_playStartCpuNs << std::endl;
             QCoreApplication::quit();
         });
     }
@@ -124,6 +138,11 @@ void Probe::tickArrived(int turn, int k, Clock::time_point turnStart)
     }
     if (m_measuring)
         ++m_ticksMeasured;
+    // Play starts with the first tick.
+    if (m_task.kind == Task::Kind::Session && m_playStartCpuNs < 0) {
+        m_playStart = arrived;
+        m_playStartCpuNs = cpuWithChildrenNs();
+    }
 }
 
 void Probe::recordTurn(int turn, Clock::time_point start, Clock::time_point end)

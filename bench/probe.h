@@ -45,6 +45,8 @@ private:
 // output, what the benchmark driver reads:
 //   first_paint_ns T
 //   own_cpu_ns NS          (session) the process's own threads, at its end
+//   play_ns WALL_NS CPU_NS (session) from the first tick to the end: its threads
+//                          and the children it waited for
 //   startup_peak_kib KIB
 //   tick TURN K ARRIVED_NS DUE_NS
 //   turn_ns TURN LENGTH_NS
@@ -82,6 +84,8 @@ private:
     Task m_task;
     QWidget *m_window;
     bool m_painted = false;
+    Clock::time_point m_playStart; // the session's first tick
+    std::int64_t m_playStartCpuNs = -1;
 
     bool m_measuring = false;
     int m_ticksMeasured = 0;

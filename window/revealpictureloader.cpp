@@ -12,9 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <optional>
-#include <string.h> // NOLINT(modernize-deprecated-headers): strsignal() is POSIX
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,14 +57,26 @@ void endHelper(QProcess &helper)
     }
 }
 
-// Why a helper that ended without answering gave up on the file.
-std::string failureOf(const QProcess &helper)
+// The processor time of the children the game has waited for, in all.
+std::int64_t childrenCpuNs()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ns
+        = [](const timeval &time) { return std::int64_t {time.tv_sec} * 1'000'000'000 + time.tv_usec * 1000; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime); // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
+}
+
+// Why a helper that ended without answering gave up on the file. Qt tells
+// no signal of a crash; a helper that had used up its processor time was
+// ended by its limit.
+std::string failureOf(const QProcess &helper, std::int64_t helperCpuNs)
 {
     if (helper.exitStatus() == QProcess::CrashExit) {
-        const int signal = helper.exitCode();
-        if (signal == SIGXCPU || signal == SIGKILL)
+        constexpr std::int64_t cpuLimitNs = std::int64_t {helper::cpuSeconds} * 1'000'000'000;
+        if (helperCpuNs >= cpuLimitNs * 9 / 10)
             return "decoding it took longer than the picture helper may take";
-        return "decoding it made the picture helper crash (" + std::string(::strsignal(signal)) + ")";
+        return "decoding it made the picture helper crash";
     }
     return std::string(helper::reason(static_cast<helper::Status>(helper.exitCode())));
 }
@@ -164,6 +174,9 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName
 RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
     QProcess &helper, const QByteArray &fileName, const QSize &box) const
 {
+    // The game waits for no other child meanwhile: what its children used
+    // from here to the helper's end is the helper's.
+    const std::int64_t cpuBefore = childrenCpuNs();
     helper.write(helper::encodeRequest({box, fileName}));
     helper.closeWriteChannel();
 
@@ -183,7 +196,7 @@ RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
         return {{}, "decoding it took longer than " + std::to_string(helper::deadlineMilliseconds) + " ms"};
     }
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
-        return {{}, failureOf(helper)};
+        return {{}, failureOf(helper, childrenCpuNs() - cpuBefore)};
     QImage image = helper::decodeAnswer(answer, box);
     if (image.isNull())
         return {{}, "the picture helper's answer was not a whole picture"};

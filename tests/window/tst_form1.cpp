@@ -45,6 +45,22 @@ QStringList revealFiles()
     return {"pugno.bmp", "forbici.bmp", "carta.bmp"};
 }
 
+// Ticks every millisecond: what is counted here does not depend on the clock.
+void playQuickly(Form1 &form)
+{
+    form.findChild<FormTimer *>(QStringLiteral("Timer1"))->setInterval(1);
+}
+
+// Runs the event loop until `boxes` boxes have been closed, or 20 s have passed.
+// QTRY's polling sleeps between passes, and would hold each tick back.
+bool playUntilClosed(const MessageBoxCloser &closer, std::size_t boxes)
+{
+    const QDeadlineTimer deadline(20000);
+    while (closer.seen.size() < boxes && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return closer.seen.size() == boxes;
+}
+
 } // namespace
 
 class TestForm1 : public QObject {
@@ -502,6 +518,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     const BadRevealFile badFile(kind);
     std::ostringstream errors;
     RevealTimedForm form(Form1Setup {helper.isEmpty() ? builtPictureHelper() : helper, nullptr, &errors});
+    playQuickly(form);
     MessageBoxCloser closer;
     qint64 goodPeak = 0;
     qint64 badPeak = 0;
@@ -519,7 +536,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
         resetPeakResident();
     };
     form.show();
-    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 4U, 15000);
+    QVERIFY(playUntilClosed(closer, 4));
     QVERIFY(madeBadFiles);
 
     const QSize shown = closer.seen.at(2).imageSize;
@@ -569,12 +586,6 @@ private:
     QTemporaryDir m_folder;
 };
 
-// Ticks every millisecond: what is counted here does not depend on the clock.
-void playQuickly(Form1 &form)
-{
-    form.findChild<FormTimer *>(QStringLiteral("Timer1"))->setInterval(1);
-}
-
 // Whether the reveal files in the current folder were last changed longer ago
 // than the grain of file times: a file read within it is read again at the
 // next reveal, and these tests count reads of files that have settled.
@@ -586,16 +597,6 @@ bool revealFilesHaveSettled()
         const QFileInfo file(name);
         return !file.exists() || std::max(file.lastModified(), file.metadataChangeTime()) < settledBefore;
     });
-}
-
-// Runs the event loop until `boxes` boxes have been closed, or 20 s have passed.
-// QTRY's polling sleeps between passes, and would hold each tick back.
-bool playUntilClosed(const MessageBoxCloser &closer, std::size_t boxes)
-{
-    const QDeadlineTimer deadline(20000);
-    while (closer.seen.size() < boxes && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    return closer.seen.size() == boxes;
 }
 
 // The colour at the middle of the picture in the window's Image1.
