@@ -90,6 +90,9 @@ Decoded decodePicture(const QByteArray &fileName, const QSize &box)
     if (const QSize size = reader.size(); size.isValid() && tooManyPixels(size.width(), size.height()))
         return {Status::TooMuchMemory, {}};
 
+    // A decoder says nothing of why it failed. Under the address-space limit
+    // a malloc that failed leaves ENOMEM (POSIX), the one sign that the
+    // picture wanted more memory than it may have.
     errno = 0;
     QImage image = reader.read();
     if (image.isNull())

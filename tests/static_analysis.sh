@@ -116,8 +116,9 @@ windows_build=$build_dir/windows
 if [ "$tool" = clang-tidy ] && [ -f "$windows_build/compile_commands.json" ]; then
     mapfile -t windows < <(find "${windows_sources[@]}" -name '*.cpp' | sort)
     # clang reads them for mingw-w64's target, with the cross compiler's own C++ library headers.
-    compiler=$(sed -n 's/.*"command": "\([^"]*\)".*/\1/p' "$windows_build/compile_commands.json" | head -n 1 |
-        tr ' ' '\n' | grep -v ccache | head -n 1)
+    compiler=$(python3 -c 'import json, os, shlex, sys
+words = shlex.split(json.load(open(sys.argv[1]))[0]["command"])
+print(next(word for word in words if os.path.basename(word) != "ccache"))' "$windows_build/compile_commands.json")
     mapfile -t headers < <("$compiler" -xc++ -E -v - </dev/null 2>&1 |
         sed -n '/#include <...> search starts here:/,/End of search list/{s/^ //p}' | grep '^/.*/c++')
     analyser=(clang-tidy -p "$windows_build" --quiet --extra-arg=--target=x86_64-w64-mingw32)
