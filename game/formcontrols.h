@@ -67,6 +67,11 @@ public:
     // A modal box with the text and a single OK button; returns once the
     // player has closed it.
     virtual void showMessage(const std::string &text) = 0;
+
+    // The folder bare names are read from, in UTF-8 as far as its name is
+    // (what is not stays as it is, for the warnings to show escaped), or a
+    // note of why it cannot be told. Never throws.
+    [[nodiscard]] virtual std::string currentFolder() const = 0;
 };
 
 } // namespace tavrolo

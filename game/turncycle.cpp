@@ -9,7 +9,6 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <ostream>
 #include <system_error>
@@ -36,13 +35,6 @@ double textToNumber(const std::string &text)
     if (error != std::errc() || stop != end)
         throw TurnCycleError("Label1 holds \"" + text + "\", which is not a number");
     return number;
-}
-
-std::string currentFolder()
-{
-    std::error_code error;
-    const auto folder = std::filesystem::current_path(error);
-    return error ? std::string("(the current folder cannot be read)") : folder.string();
 }
 
 } // namespace
@@ -146,7 +138,7 @@ void TurnCycle::warnOnce(const std::string &fileName, const std::string &failure
     if (!m_warnedFiles.insert(fileName).second)
         return;
     m_warnings << "Tavrolo: cannot show " << printableQuote(fileName) << " from the folder "
-               << printableQuote(currentFolder()) << ": " << failure
+               << printableQuote(m_form.currentFolder()) << ": " << failure
                << "; showing the game's own picture of the hand instead.\n";
     m_warnings.flush();
     // A warning that could not be written (a closed pipe, a full disk) is lost,

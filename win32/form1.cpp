@@ -3,6 +3,7 @@
 #include "bitmappicture.h"
 #include "bitmaps.h"
 #include "formlayout.h"
+#include "utf16text.h"
 #include "warningstream.h"
 #include "widetext.h"
 #include "windowserror.h"
@@ -93,12 +94,13 @@ Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
 
     try {
         createControls();
+        m_turnCycle.Form_Load();
     } catch (...) {
-        // Its controls could not all be made: the window goes, and no message reaches a half-made Form1.
+        // Its controls could not all be made, or its timer not started: the
+        // window goes, and no message reaches a half-made Form1.
         forgetWindow();
         throw;
     }
-    m_turnCycle.Form_Load();
 }
 
 Form1::~Form1()
@@ -211,9 +213,13 @@ LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam
     try {
         result = form->handleMessage(message, wParam, lParam);
     } catch (const std::exception &error) {
-        // An exception must not unwind through Windows' own code: the window
-        // keeps what it had (its pictures at the old scale, say) and says why.
+        // An exception must not unwind through Windows' own code: the message
+        // is handled no further (a new scale's layout may be left part-way,
+        // say), and the window says why.
         form->m_warnings << layout::applicationName << ": " << error.what() << '\n' << std::flush;
+        result = DefWindowProcW(window, message, wParam, lParam);
+    } catch (...) {
+        form->m_warnings << layout::applicationName << ": a message to Form1 failed\n" << std::flush;
         result = DefWindowProcW(window, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
@@ -318,12 +324,16 @@ void Form1::setTimerEnabled(bool enabled)
 
 void Form1::setLabelCaption(const std::string &caption)
 {
-    SetWindowTextW(m_label1, widen(caption).c_str());
+    m_lastCaption = caption;
+    if (m_window != nullptr)
+        SetWindowTextW(m_label1, widen(caption).c_str());
 }
 
 std::string Form1::labelCaption() const
 {
-    return windowText(m_label1);
+    // Closed while the box was open, the window is gone with its label; the
+    // turn that showed the box ends on the caption the label last had.
+    return m_window != nullptr ? windowText(m_label1) : m_lastCaption;
 }
 
 bool Form1::optionValue(ChoiceButton button) const
@@ -354,6 +364,18 @@ void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 {
     m_image1Picture = std::move(picture);
     InvalidateRect(m_image1, nullptr, FALSE);
+}
+
+std::string Form1::currentFolder() const
+{
+    // However long its name, and whatever UTF-16 it holds.
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(length, L'\0');
+    const DWORD written = length == 0 ? 0 : GetCurrentDirectoryW(length, folder.data());
+    if (written == 0 || written >= length)
+        return "(the current folder cannot be read)";
+    folder.resize(written);
+    return tavrolo::utf8FromUtf16(std::u16string(folder.begin(), folder.end()));
 }
 
 void Form1::showMessage(const std::string &text)

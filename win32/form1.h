@@ -58,6 +58,7 @@ public:
     [[nodiscard]] std::unique_ptr<tavrolo::Picture> builtInPicture(tavrolo::Hand hand) override;
     void setImagePicture(std::unique_ptr<tavrolo::Picture> picture) override;
     void showMessage(const std::string &text) override;
+    [[nodiscard]] std::string currentFolder() const override;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -82,6 +83,7 @@ private:
     std::array<Bitmap, 3> m_optionPictures {}; // the same, at the window's scale
     HWND m_image1 = nullptr;
     HWND m_label1 = nullptr;
+    std::string m_lastCaption; // the caption last given to Label1, for a turn that outlives the window
     HWND m_focus = nullptr; // the control that had the focus when the window was last active
     std::unique_ptr<tavrolo::Picture> m_image1Picture;
 

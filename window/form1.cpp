@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -255,6 +256,14 @@ void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
     // A screen reader says which hand the box shows, while it shows one.
     m_shownHand = shown ? std::optional(shown->hand()) : std::nullopt;
     m_image1->setAccessibleDescription(m_shownHand ? computersHand(*m_shownHand) : QString());
+}
+
+std::string Form1::currentFolder() const
+{
+    // The name's own bytes: a name that is not UTF-8 is shown escaped, not changed.
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string("(the current folder cannot be read: ") + error.message() + ")" : folder.native();
 }
 
 void Form1::showMessage(const std::string &text)

@@ -51,6 +51,7 @@ public:
     [[nodiscard]] std::unique_ptr<tavrolo::Picture> builtInPicture(tavrolo::Hand hand) override;
     void setImagePicture(std::unique_ptr<tavrolo::Picture> picture) override;
     void showMessage(const std::string &text) override;
+    [[nodiscard]] std::string currentFolder() const override;
 
 private:
     // The tick of each turn at which a helper is made ready for the reveal, if

@@ -35,6 +35,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> imageWhileMessageOpen;
     std::function<void()> onMessage; // runs while the box is "open"
+    std::string folder = "/home/ada/partite";
     bool barReadsBack = true; // false: the bar never reads back what was set
 
     void setBarMax(float max) override { barMax = max; }
@@ -62,6 +63,7 @@ public:
     {
         image = picture ? dynamic_cast<NamedPicture &>(*picture).name : std::string();
     }
+    [[nodiscard]] std::string currentFolder() const override { return folder; }
     void showMessage(const std::string &text) override
     {
         messages.push_back(text);

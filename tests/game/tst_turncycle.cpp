@@ -1,7 +1,6 @@
 #include "fakeform.h"
 #include "rulesofthegame.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <array>
@@ -218,7 +217,7 @@ void TestTurnCycle::unusableRevealFileFallsBackToTheGamesPicture()
     QCOMPARE(warnings.count('\n'), 1); // once per file per run
     QVERIFY2(warnings.contains("\"pugno.bmp\""), qPrintable(warnings));
     QVERIFY2(warnings.contains(reason), qPrintable(warnings));
-    QVERIFY2(warnings.contains(QDir::currentPath()), qPrintable(warnings));
+    QVERIFY2(warnings.contains(QStringLiteral("from the folder \"/home/ada/partite\"")), qPrintable(warnings));
 }
 
 void TestTurnCycle::faultEndsTheTickAsAnError_data()

@@ -1,7 +1,7 @@
 // The built program as a player meets it: started on its own in a folder with
 // the sample pictures, it opens Form1, announces a turn in a box titled
 // "Tavrolo" that Return closes, goes on to the next turn, and ends with status
-// 0 when its window is closed.
+// 0 when its window is closed, quietly even while a box is open.
 //
 //   tst_realprogram PATH\TO\Tavrolo.exe      (run from the samples folder)
 
@@ -53,16 +53,41 @@ void pressReturn()
     SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
 }
 
-void startsShowsTurnsAndEnds()
+// Starts the program, its standard error into `errors` if it is given.
+bool startGame(HANDLE errors = nullptr)
 {
+    if (game.hProcess != nullptr) {
+        CloseHandle(game.hProcess);
+        CloseHandle(game.hThread);
+        game = {};
+    }
     STARTUPINFOW startup {};
     startup.cb = sizeof(startup);
+    if (errors != nullptr) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdError = errors;
+    }
     std::wstring commandLine = L"\"" + program + L"\"";
-    checks.verify(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &game)
-            != 0,
-        "the program starts");
-    WaitForInputIdle(game.hProcess, 10000);
+    const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, errors != nullptr, 0,
+                             nullptr, nullptr, &startup, &game)
+        != 0;
+    if (started)
+        WaitForInputIdle(game.hProcess, 10000);
+    return started;
+}
+
+bool endsWithStatusZero()
+{
+    if (WaitForSingleObject(game.hProcess, 10000) != WAIT_OBJECT_0)
+        return false;
+    DWORD status = 1;
+    GetExitCodeProcess(game.hProcess, &status);
+    return status == 0;
+}
+
+void startsShowsTurnsAndEnds()
+{
+    checks.verify(startGame(), "the program starts");
 
     const HWND form = waitForWindow(isForm1);
     checks.verify(form != nullptr, "a window Form1 opens");
@@ -93,11 +118,32 @@ void startsShowsTurnsAndEnds()
     }
 
     PostMessageW(form, WM_CLOSE, 0, 0);
-    checks.compare(WaitForSingleObject(game.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0),
-        "closing the window ends the program");
-    DWORD status = 1;
-    GetExitCodeProcess(game.hProcess, &status);
-    checks.compare(status, 0UL, "exit status");
+    checks.verify(endsWithStatusZero(), "closing the window ends the program with status 0");
+}
+
+// Closed while its outcome box is open, the window goes with the box, and the
+// turn ends quietly: status 0 and nothing on standard error.
+void closingUnderTheBoxIsQuiet()
+{
+    SECURITY_ATTRIBUTES inherited {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    std::array<wchar_t, MAX_PATH> folder {};
+    std::array<wchar_t, MAX_PATH> name {};
+    GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+    GetTempFileNameW(folder.data(), L"err", 0, name.data());
+    const HANDLE errors = CreateFileW(name.data(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    checks.verify(errors != INVALID_HANDLE_VALUE, "a file for the program's standard error");
+    checks.verify(startGame(errors), "the program starts");
+    const HWND form = waitForWindow(isForm1);
+    const HWND box = waitForWindow([](HWND window) { return tavrolo::test::isMessageBox(window); });
+    checks.verify(form != nullptr && box != nullptr, "Form1 shows its first outcome box");
+
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    checks.verify(endsWithStatusZero(), "closing the window under its box ends the program with status 0");
+    LARGE_INTEGER written {};
+    GetFileSizeEx(errors, &written);
+    checks.compare(written.QuadPart, 0LL, "bytes on standard error");
+    CloseHandle(errors);
 }
 
 } // namespace
@@ -109,7 +155,9 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     }
     program = argv[1];
-    const int status = checks.run("", {{"startsShowsTurnsAndEnds", startsShowsTurnsAndEnds}});
+    const int status = checks.run("",
+        {{"startsShowsTurnsAndEnds", startsShowsTurnsAndEnds},
+            {"closingUnderTheBoxIsQuiet", closingUnderTheBoxIsQuiet}});
     if (game.hProcess != nullptr) {
         TerminateProcess(game.hProcess, 1); // if a check left it running
         CloseHandle(game.hProcess);

@@ -212,7 +212,7 @@ void wholeTurnsThroughTheWindow()
 // Creates what a test needs in a folder of its own, and goes there.
 class Folder {
 public:
-    explicit Folder(const std::string &name) : m_before(fs::current_path()), m_path(fs::temp_directory_path() / name)
+    explicit Folder(const fs::path &name) : m_before(fs::current_path()), m_path(fs::temp_directory_path() / name)
     {
         fs::remove_all(m_path);
         fs::create_directories(m_path);
@@ -234,21 +234,28 @@ private:
     fs::path m_path;
 };
 
+// In a folder of any name, the warnings name it in UTF-8.
 void missingPicturesWarnOncePerFile()
 {
-    const Folder empty("tavrolo-no-pictures");
-    const Played played = play({0.1, 0.1, 0.5}, 3);
-    checks.verify(played.texts == std::vector<std::string> {"Pari", "Pari", "Hai Vinto"}, "the turns go on");
-    const std::string &warnings = played.warnings;
-    std::istringstream lines(warnings);
-    std::vector<std::string> said;
-    for (std::string line; std::getline(lines, line);)
-        said.push_back(line);
-    checks.compare(said.size(), std::size_t {2}, "warning lines in:\n" + warnings);
-    checks.verify(
-        warnings.find("\"pugno.bmp\"") != std::string::npos && warnings.find("\"forbici.bmp\"") != std::string::npos,
-        "the warnings name the files");
-    checks.verify(warnings.find("there is no such file") != std::string::npos, "and why");
+    const std::u8string chinese = u8"\u6e38\u620f";
+    for (const std::u8string &name : {std::u8string(u8"tavrolo-no-pictures"), chinese}) {
+        const Folder empty(name);
+        const Played played = play({0.1, 0.1, 0.5}, 3);
+        checks.verify(played.texts == std::vector<std::string> {"Pari", "Pari", "Hai Vinto"}, "the turns go on");
+        const std::string &warnings = played.warnings;
+        std::istringstream lines(warnings);
+        std::vector<std::string> said;
+        for (std::string line; std::getline(lines, line);)
+            said.push_back(line);
+        checks.compare(said.size(), std::size_t {2}, "warning lines in:\n" + warnings);
+        checks.verify(warnings.find("\"pugno.bmp\"") != std::string::npos
+                && warnings.find("\"forbici.bmp\"") != std::string::npos,
+            "the warnings name the files");
+        checks.verify(warnings.find("there is no such file") != std::string::npos, "and why");
+        const std::string folderInUtf8(name.begin(), name.end());
+        checks.verify(
+            warnings.find(folderInUtf8 + "\":") != std::string::npos, "and the folder, in UTF-8:\n" + warnings);
+    }
 }
 
 // A 24-bit BMP of the size given, all one colour; or only its header, claiming that size.
