@@ -84,6 +84,7 @@ LRESULT CALLBACK placeOutcomeBox(int code, WPARAM wParam, LPARAM lParam)
 
 Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
     : m_instance(instance),
+      m_timer1(setup.timerKind),
       m_ownWarnings(setup.warnings != nullptr ? nullptr : std::make_unique<WarningStream>()),
       m_warnings(setup.warnings != nullptr ? *setup.warnings : *m_ownWarnings),
       m_afterEachTick(setup.afterEachTick),
@@ -91,6 +92,7 @@ Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
 {
     m_timer1.onTick([this] { onTimerTick(); });
     createWindow(instance);
+    m_timer1.postTicksTo(m_window, timer1Due);
 
     try {
         createControls();
@@ -253,6 +255,7 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         layOut(HIWORD(wParam));
         return 0;
     }
+    case timer1Due: m_timer1.fire(); return 0;
     case afterFirstShow:
         // The imaging component, ready for the first reveal. If Windows
         // cannot start it, each reveal says so when it needs it.

@@ -22,6 +22,7 @@ struct Form1Setup {
     tavrolo::RandomSource *random = nullptr; // the computer's draws; none: seeded from the clock
     std::ostream *warnings = nullptr; // what the game says went wrong; none: the debugger's output and standard error
     std::function<void()> afterEachTick; // told after every tick, for those who watch the game
+    FormTimer::Kind timerKind = FormTimer::Kind::HighResolution; // the plain kind, to test older Windows' path
 };
 
 // The game's one window over the Windows API's own controls: the bar, the
@@ -41,7 +42,7 @@ public:
     Form1 &operator=(Form1 &&) = delete;
 
     [[nodiscard]] HWND handle() const { return m_window; }
-    [[nodiscard]] FormTimer &timer1() { return m_timer1; }
+    [[nodiscard]] const FormTimer &timer1() const { return m_timer1; }
     // Shows the window, once the load event has made the start-up settings.
     void show(int how);
 
@@ -74,6 +75,8 @@ private:
 
     // Posted to the window once it has shown: work that is best done then.
     static constexpr UINT afterFirstShow = WM_APP;
+    // Posted by Timer1 when a tick may be due.
+    static constexpr UINT timer1Due = WM_APP + 1;
 
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;

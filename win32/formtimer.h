@@ -1,35 +1,51 @@
 #ifndef TAVROLO_WIN32_FORMTIMER_H
 #define TAVROLO_WIN32_FORMTIMER_H
 
+#include "kernelhandle.h"
+
+#include <timeapi.h>
 #include <windows.h>
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 // The window's timer: an interval in milliseconds, where 0 means no ticks,
 // and an enabled flag; it ticks only while it has both.
 //
 // SetTimer's messages come on the system's clock tick (15.6 ms by default),
-// so a 20 ms SetTimer ticks every 31 ms. This timer is a waitable timer that
-// the message loop waits on beside the messages: a high-resolution one where
-// Windows has them (Windows 10 1803 and later), otherwise a plain one with
-// the system's timer resolution raised to 1 ms for as long as the game runs.
+// so a 20 ms SetTimer ticks every 31 ms. This timer is a waitable timer: a
+// high-resolution one where Windows has them (Windows 10 1803 and later),
+// otherwise a plain one with the system's timer resolution raised to 1 ms for
+// as long as the game runs. A thread of its own waits on it and posts each
+// tick to the window, so that whichever message loop runs on the window's
+// thread delivers it: the game's, a menu's, a move or size loop's, a box's.
+// The window hands each posted tick back to fire(), on its own thread.
 class FormTimer {
 public:
-    FormTimer();
+    enum class Kind {
+        HighResolution, // where Windows has one; else the plain kind
+        Plain, // always, as on older Windows (for the tests)
+    };
+
+    explicit FormTimer(Kind kind = Kind::HighResolution);
     ~FormTimer();
     FormTimer(const FormTimer &) = delete;
     FormTimer &operator=(const FormTimer &) = delete;
     FormTimer(FormTimer &&) = delete;
     FormTimer &operator=(FormTimer &&) = delete;
 
+    [[nodiscard]] bool isHighResolution() const { return m_highResolution; }
+
+    // Posts each due tick to `window` as `message`; until then none is told.
+    void postTicksTo(HWND window, UINT message);
+
     void setInterval(int milliseconds);
     void setEnabled(bool enabled);
 
     void onTick(std::function<void()> handler) { m_onTick = std::move(handler); }
 
-    // Signalled when a tick is due; the message loop then calls fire().
-    [[nodiscard]] HANDLE dueSignal() const { return m_timer; }
+    // A posted tick, on the window's thread: runs the handler if a tick is due.
     void fire();
 
 private:
@@ -39,8 +55,25 @@ private:
     void stop();
     void arm();
 
-    HANDLE m_timer = nullptr;
-    bool m_raisedSystemResolution = false;
+    // The system's resolution is raised before the timer is made, and put back after it is closed.
+    struct SystemResolution {
+        bool raised = false;
+        ~SystemResolution()
+        {
+            if (raised)
+                timeEndPeriod(1);
+        }
+        SystemResolution() = default;
+        SystemResolution(const SystemResolution &) = delete;
+        SystemResolution &operator=(const SystemResolution &) = delete;
+        SystemResolution(SystemResolution &&) = delete;
+        SystemResolution &operator=(SystemResolution &&) = delete;
+    };
+    SystemResolution m_systemResolution;
+    KernelHandle m_timer;
+    bool m_highResolution = false;
+    KernelHandle m_quit; // tells the posting thread to end
+    std::thread m_poster;
     std::chrono::milliseconds m_interval {0};
     bool m_enabled = true;
     bool m_running = false;

@@ -3,7 +3,7 @@
 
 class Form1;
 
-// Runs the window's messages and its timer's ticks on the one thread until
+// Runs the window's messages, its timer's posted ticks among them, until
 // the window is closed; returns the program's exit status.
 int runMessageLoop(Form1 &form);
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,47 +136,75 @@ void choicesAreOneGroup()
 }
 
 // Plays turns in the real message loop, closing each outcome box with Return
-// as a player would, until `boxes` boxes have been closed.
+// as a player would, until `boxes` boxes have been closed or the window is.
 struct Played {
     std::vector<int> ticksAtBox;
     std::vector<std::string> titles;
     std::vector<std::string> texts;
     std::string warnings;
+    int ticks = 0;
+    int ticksInModalLoops = 0; // ticks that came while a menu or a move loop of Windows' own ran
+    int status = -1; // the message loop's
+};
+
+// What a test does beside playing.
+struct PlayOptions {
+    FormTimer::Kind timerKind = FormTimer::Kind::HighResolution;
+    std::function<void(HWND form, int tick)> afterTick; // after each tick, the count so far
+    std::function<bool(HWND form, int code)> atBox; // as the box is made and shown; true if it handled it
 };
 
 struct Player {
     Played played;
-    int ticks = 0;
     std::size_t boxes = 0;
     HWND form = nullptr;
+    const PlayOptions *options = nullptr;
 };
 Player *player = nullptr;
 
 LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
 {
     auto *const window = reinterpret_cast<HWND>(wParam);
+    if ((code == HCBT_CREATEWND || code == HCBT_ACTIVATE) && tavrolo::test::isMessageBox(window)
+        && player->options->atBox && player->options->atBox(player->form, code))
+        return CallNextHookEx(nullptr, code, wParam, lParam);
     if (code == HCBT_ACTIVATE && tavrolo::test::isMessageBox(window)) {
-        player->played.ticksAtBox.push_back(player->ticks + 1); // the tick that opened it has not ended yet
-        player->played.titles.push_back(windowText(window));
-        player->played.texts.push_back(tavrolo::test::messageBoxText(window));
+        Played &played = player->played;
+        played.ticksAtBox.push_back(played.ticks + 1); // the tick that opened it has not ended yet
+        played.titles.push_back(windowText(window));
+        played.texts.push_back(tavrolo::test::messageBoxText(window));
         PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-Played play(const std::vector<double> &draws, std::size_t boxes)
+bool inModalLoop()
+{
+    GUITHREADINFO thread {};
+    thread.cbSize = sizeof(thread);
+    return GetGUIThreadInfo(GetCurrentThreadId(), &thread) != 0
+        && (thread.flags & (GUI_INMENUMODE | GUI_INMOVESIZE | GUI_SYSTEMMENUMODE | GUI_POPUPMENUMODE)) != 0;
+}
+
+Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptions &options = {})
 {
     Player watching;
     watching.boxes = boxes;
+    watching.options = &options;
     player = &watching;
     tavrolo::test::ListRandom random(draws);
     std::ostringstream warnings;
     Form1Setup setup;
     setup.random = &random;
     setup.warnings = &warnings;
+    setup.timerKind = options.timerKind;
     setup.afterEachTick = [&] {
-        ++watching.ticks;
-        if (watching.played.ticksAtBox.size() >= watching.boxes)
+        Played &played = watching.played;
+        ++played.ticks;
+        played.ticksInModalLoops += inModalLoop() ? 1 : 0;
+        if (options.afterTick)
+            options.afterTick(watching.form, played.ticks);
+        if (played.ticksAtBox.size() >= watching.boxes)
             DestroyWindow(watching.form); // the loop ends with the window
     };
     // A game that has stopped ticks no more: after half a minute the window closes all the same.
@@ -188,7 +217,7 @@ Played play(const std::vector<double> &draws, std::size_t boxes)
         Form1 form(instance, setup);
         watching.form = form.handle();
         form.show(SW_SHOWNORMAL);
-        runMessageLoop(form);
+        watching.played.status = runMessageLoop(form);
     }
     UnhookWindowsHookEx(hook);
     KillTimer(nullptr, watchdog);
@@ -197,16 +226,90 @@ Played play(const std::vector<double> &draws, std::size_t boxes)
     return watching.played;
 }
 
+// On either kind of waitable timer: the high-resolution one, and the plain one of older Windows.
 void wholeTurnsThroughTheWindow()
 {
-    // Draws 0.1, 0.5 and 0.9 are the fist, the scissors and the paper; the player keeps the fist.
-    const Played played = play({0.1, 0.5, 0.9}, 3);
-    checks.verify(
-        played.ticksAtBox == std::vector<int> {50, 99, 148}, "the boxes come after 50 ticks, then 49 more each");
-    checks.verify(played.titles == std::vector<std::string>(3, "Tavrolo"), "every box is titled Tavrolo");
-    checks.verify(played.texts == std::vector<std::string> {"Pari", "Hai Vinto", "Hai Perso"},
-        "the outcomes of fist against fist, scissors and paper");
-    checks.compare(played.warnings, std::string(), "no warnings with the sample pictures");
+    for (const FormTimer::Kind kind : {FormTimer::Kind::HighResolution, FormTimer::Kind::Plain}) {
+        const std::string timer = kind == FormTimer::Kind::Plain ? "plain timer: " : "high-resolution timer: ";
+        // Draws 0.1, 0.5 and 0.9 are the fist, the scissors and the paper; the player keeps the fist.
+        PlayOptions options;
+        options.timerKind = kind;
+        const Played played = play({0.1, 0.5, 0.9}, 3, options);
+        checks.verify(played.ticksAtBox == std::vector<int> {50, 99, 148},
+            timer + "the boxes come after 50 ticks, then 49 more each");
+        checks.verify(played.titles == std::vector<std::string>(3, "Tavrolo"), timer + "every box is titled Tavrolo");
+        checks.verify(played.texts == std::vector<std::string> {"Pari", "Hai Vinto", "Hai Perso"},
+            timer + "the outcomes of fist against fist, scissors and paper");
+        checks.compare(played.warnings, std::string(), timer + "no warnings with the sample pictures");
+    }
+}
+
+// The clock runs through the modal loops that Windows runs on the window's
+// thread: the system menu's, and a move's (as when the window is dragged).
+void ticksGoOnInModalLoops()
+{
+    struct Row {
+        const char *name;
+        WPARAM command; // the WM_SYSCOMMAND that starts the loop
+        LPARAM parameter;
+    };
+    const std::array<Row, 2> rows {{
+        {"the system menu", SC_KEYMENU, L' '},
+        {"a move from the keyboard", SC_MOVE, 0},
+    }};
+    for (const Row &row : rows) {
+        PlayOptions options;
+        // From tick 5 to tick 45 the loop runs; Escape ends it.
+        options.afterTick = [&](HWND form, int tick) {
+            if (tick == 5)
+                PostMessageW(form, WM_SYSCOMMAND, row.command, row.parameter);
+            if (tick == 45)
+                PostMessageW(form, WM_KEYDOWN, VK_ESCAPE, 0);
+        };
+        const Played played = play({0.1}, 1, options);
+        const std::string name = row.name;
+        checks.verify(played.ticksInModalLoops >= 30,
+            name + ": the ticks come while it is open (" + std::to_string(played.ticksInModalLoops) + " of "
+                + std::to_string(played.ticks) + ")");
+        checks.verify(played.ticksAtBox == std::vector<int> {50}, name + ": the box comes at tick 50");
+        checks.verify(played.texts == std::vector<std::string> {"Pari"}, name + ": with the turn's outcome");
+    }
+}
+
+// The window closed as the outcome box comes up (on the tick that fills the
+// bar) or while it is open, by its close box or by Alt+F4: the game ends
+// quietly, with nothing said and the loop's status 0.
+void closingMidTurnIsQuiet()
+{
+    struct Row {
+        const char *name;
+        int boxCode; // when, as the hook sees the box
+        UINT message; // how
+        WPARAM parameter;
+    };
+    const std::array<Row, 4> rows {{
+        {"close box, as the box is made", HCBT_CREATEWND, WM_CLOSE, 0},
+        {"close box, with the box open", HCBT_ACTIVATE, WM_CLOSE, 0},
+        {"Alt+F4, as the box is made", HCBT_CREATEWND, WM_SYSCOMMAND, SC_CLOSE},
+        {"Alt+F4, with the box open", HCBT_ACTIVATE, WM_SYSCOMMAND, SC_CLOSE},
+    }};
+    for (const Row &row : rows) {
+        PlayOptions options;
+        bool closed = false;
+        options.atBox = [&](HWND form, int code) {
+            if (code != row.boxCode || closed)
+                return closed;
+            closed = true;
+            PostMessageW(form, row.message, row.parameter, 0);
+            return true;
+        };
+        const Played played = play({0.1}, 1, options);
+        const std::string name = row.name;
+        checks.verify(closed, name + ": the box came");
+        checks.compare(played.status, 0, name + ": the loop's status");
+        checks.compare(played.warnings, std::string(), name + ": what the game said");
+        checks.compare(played.ticks, 50, name + ": no tick after the filling one");
+    }
 }
 
 // Creates what a test needs in a folder of its own, and goes there.
@@ -347,6 +450,8 @@ int main(int argc, char **argv)
             {"windowAndControls", windowAndControls},
             {"choicesAreOneGroup", choicesAreOneGroup},
             {"wholeTurnsThroughTheWindow", wholeTurnsThroughTheWindow},
+            {"ticksGoOnInModalLoops", ticksGoOnInModalLoops},
+            {"closingMidTurnIsQuiet", closingMidTurnIsQuiet},
             {"missingPicturesWarnOncePerFile", missingPicturesWarnOncePerFile},
             {"revealPictureBounds", revealPictureBounds},
         });
