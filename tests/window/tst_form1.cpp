@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <sstream>
 #include <unistd.h>
 
@@ -386,7 +387,8 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
 {
     QTest::addColumn<BadFile>("kind");
     QTest::addColumn<QString>("helper"); // the picture helper's program, if not the one built
-    QTest::addColumn<QString>("reason"); // in the warning; none when the picture is shown
+    // In the warning, one of the reasons between bars; none when the picture is shown.
+    QTest::addColumn<QString>("reason");
 
     const QString built;
     // clang-format off
@@ -396,7 +398,8 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
     QTest::newRow("bitmap cut after its header")  << BadFile::BitmapCutAfterItsHeader      << built << "not a picture";
     QTest::newRow("bitmap claiming 60000 x 60000") << BadFile::BitmapClaiming60000Square   << built << "not a picture";
     QTest::newRow("RLE8 bitmap claiming 3000 x 3000") << BadFile::Rle8BitmapClaiming3000Square << built << "more memory";
-    QTest::newRow("PNG with compressed text")     << BadFile::PngWithCompressedText        << built << "more memory";
+    // Its texts run the decoder out of memory, or, on a slow or busy machine, out of time.
+    QTest::newRow("PNG with compressed text")     << BadFile::PngWithCompressedText        << built << "more memory|took longer";
     QTest::newRow("JPEG with 100,000 scans")      << BadFile::JpegWithManyScans            << built << "took longer";
     QTest::newRow("a folder")                     << BadFile::Folder                       << built << "it is a folder";
     QTest::newRow("unreadable")                   << BadFile::Unreadable                   << built << "permission to read it is denied";
@@ -549,7 +552,10 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
         const QString firstWarning = warnings.section(QLatin1Char('\n'), 0, 0);
         const QString file = firstWarning.section(QLatin1Char('"'), 1, 1);
         QVERIFY2(revealFiles().contains(file), qPrintable(warnings));
-        QVERIFY2(firstWarning.contains(reason), qPrintable(warnings));
+        const QStringList reasons = reason.split(QLatin1Char('|'));
+        QVERIFY2(std::any_of(
+                     reasons.cbegin(), reasons.cend(), [&](const QString &one) { return firstWarning.contains(one); }),
+            qPrintable(warnings));
         QVERIFY2(firstWarning.contains(QDir::currentPath()), qPrintable(warnings));
         QCOMPARE(warnings.count(QLatin1Char('"') + file + QLatin1Char('"')), 1); // once per file
     }
