@@ -12,6 +12,10 @@ namespace tavrolo {
 // Never throws but for want of memory.
 std::string utf8FromUtf16(std::u16string_view text);
 
+// The other way: UTF-8, or WTF-8 with its lone surrogates, back to the UTF-16
+// it came from. A byte that is not part of a sequence becomes U+FFFD.
+std::u16string utf16FromUtf8(std::string_view utf8);
+
 } // namespace tavrolo
 
 #endif

@@ -2,11 +2,12 @@
 #define TAVROLO_HELPER_PICTURELIMITS_H
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // What a reveal picture may cost, and the reasons a file is refused, in the
-// player's words. Standard C++ only: the Windows program, which decodes
-// without a helper, keeps the same bounds and says the same.
+// player's words. Standard C++ only: the Windows program's helper keeps the
+// same bounds, and the Windows program says the same.
 namespace tavrolo::picturehelper {
 
 // A file larger than this is not read.
@@ -20,6 +21,11 @@ inline constexpr std::int64_t memoryBudgetBytes = 40LL * 1024 * 1024;
 inline constexpr int cpuSeconds = 1;
 // How long the game waits for an answer once it has asked.
 inline constexpr int deadlineMilliseconds = 500;
+// How many ticks before the reveal the game starts a helper, so that it has
+// loaded its decoders by the time the game asks: ten ticks (200 ms) give a
+// helper time to start even on a busy machine (or under wine), and a file
+// changed before then is still read quickly.
+inline constexpr int helperLeadTicks = 10;
 
 // Whether a picture of that size would take more than a picture may.
 constexpr bool tooManyPixels(std::int64_t width, std::int64_t height)
@@ -61,6 +67,36 @@ constexpr std::string_view reason(Status status)
     case Status::NotLimited: return "the picture helper could not be held to its limits";
     }
     return "the picture helper failed";
+}
+
+// What became of a helper that gave no answer of its own.
+enum class HelperFailure : std::uint8_t {
+    PastTheDeadline, // no answer within deadlineMilliseconds: the game ended it
+    OutOfProcessorTime, // its processor time ran out, and its limit ended it
+    Crashed,
+    AnswerTooLarge, // more than a picture the size of the box
+    AnswerNotWhole,
+};
+
+constexpr std::string_view reason(HelperFailure failure)
+{
+    switch (failure) {
+    case HelperFailure::PastTheDeadline:
+        static_assert(deadlineMilliseconds == 500, "the reason names the deadline");
+        return "decoding it took longer than 500 ms";
+    case HelperFailure::OutOfProcessorTime: return "decoding it took longer than the picture helper may take";
+    case HelperFailure::Crashed: return "decoding it made the picture helper crash";
+    case HelperFailure::AnswerTooLarge:
+        return "the picture helper answered with more than a picture the size of the box";
+    case HelperFailure::AnswerNotWhole: return "the picture helper's answer was not a whole picture";
+    }
+    return "the picture helper failed";
+}
+
+// The helper's program (its name already quoted for the player) could not be started.
+inline std::string helperNotStarted(std::string_view quotedProgram)
+{
+    return "the picture helper " + std::string(quotedProgram) + " could not be started";
 }
 
 } // namespace tavrolo::picturehelper

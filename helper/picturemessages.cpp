@@ -1,72 +1,60 @@
 #include "picturemessages.h"
 
-#include <QDataStream>
-#include <QIODevice>
-
 #include <cstring>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "ARGB32 words are blue, green, red, alpha in memory");
 
 namespace tavrolo::picturehelper {
 
 namespace {
 
-// Two quint32 sizes open both messages.
-constexpr qsizetype sizesBytes = 2 * sizeof(quint32);
-
-QByteArray sizes(const QSize &size)
+std::string_view view(const QByteArray &bytes)
 {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << quint32(size.width()) << quint32(size.height());
-    return bytes;
+    return {bytes.constData(), std::size_t(bytes.size())};
 }
 
-// The sizes at the start of a message, if both are there and within `largest`.
-std::optional<QSize> readSizes(const QByteArray &bytes, const QSize &largest)
+QByteArray bytesOf(const std::string &bytes)
 {
-    QDataStream stream(bytes);
-    quint32 width = 0;
-    quint32 height = 0;
-    stream >> width >> height;
-    if (stream.status() != QDataStream::Ok || width == 0 || height == 0 || width > quint32(largest.width())
-        || height > quint32(largest.height()))
-        return std::nullopt;
-    return QSize(int(width), int(height));
+    return {bytes.data(), qsizetype(bytes.size())};
+}
+
+// A box of no size, or of a negative one, is never within the largest.
+PictureSize wireSize(const QSize &size)
+{
+    return {quint32(qMax(0, size.width())), quint32(qMax(0, size.height()))};
 }
 
 } // namespace
 
 QByteArray encodeRequest(const Request &request)
 {
-    return sizes(request.box) + request.fileName;
+    return bytesOf(picturehelper::encodeRequest({wireSize(request.box), request.fileName.toStdString()}));
 }
 
 std::optional<Request> decodeRequest(const QByteArray &bytes)
 {
-    const std::optional<QSize> box = readSizes(bytes, QSize(largestBox, largestBox));
-    if (!box)
+    const std::optional<WireRequest> request = picturehelper::decodeRequest(view(bytes));
+    if (!request)
         return std::nullopt;
-    Request request {*box, bytes.mid(sizesBytes)};
-    if (request.fileName.isEmpty() || request.fileName.contains('\0'))
-        return std::nullopt;
-    return request;
+    return Request {QSize(int(request->box.width), int(request->box.height)), bytesOf(request->fileName)};
 }
 
 QByteArray answerHeader(const QImage &picture)
 {
-    return sizes(picture.size());
+    return bytesOf(picturehelper::answerHeader(wireSize(picture.size())));
 }
 
 qsizetype largestAnswerBytes(const QSize &box)
 {
-    return sizesBytes + qsizetype(box.width()) * box.height() * 4;
+    return qsizetype(picturehelper::largestAnswerBytes(wireSize(box)));
 }
 
 QImage decodeAnswer(const QByteArray &answer, const QSize &box)
 {
-    const std::optional<QSize> size = readSizes(answer, box);
-    if (!size || answer.size() != sizesBytes + qsizetype(size->width()) * size->height() * 4)
+    const std::optional<PictureSize> size = wholeAnswer(view(answer), wireSize(box));
+    if (!size)
         return {};
-    QImage picture(*size, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(int(size->width), int(size->height), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return {};
     std::memcpy(picture.bits(), answer.constData() + sizesBytes, std::size_t(picture.sizeInBytes()));

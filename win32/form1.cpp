@@ -85,6 +85,7 @@ LRESULT CALLBACK placeOutcomeBox(int code, WPARAM wParam, LPARAM lParam)
 Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
     : m_instance(instance),
       m_timer1(setup.timerKind),
+      m_revealPictures(setup.pictureHelper.empty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper),
       m_ownWarnings(setup.warnings != nullptr ? nullptr : std::make_unique<WarningStream>()),
       m_warnings(setup.warnings != nullptr ? *setup.warnings : *m_ownWarnings),
       m_afterEachTick(setup.afterEachTick),
@@ -198,7 +199,7 @@ void Form1::show(int how)
 {
     ShowWindow(m_window, how);
     UpdateWindow(m_window);
-    PostMessageW(m_window, afterFirstShow, 0, 0);
+    PostMessageW(m_window, readyTheFirstReveal, 0, 0);
 }
 
 LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -256,11 +257,7 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case timer1Due: m_timer1.fire(); return 0;
-    case afterFirstShow:
-        // The imaging component, ready for the first reveal. If Windows
-        // cannot start it, each reveal says so when it needs it.
-        static_cast<void>(m_revealPictures.warmUp());
-        return 0;
+    case readyTheFirstReveal: m_revealPictures.startHelperAhead(); return 0;
     case WM_DESTROY:
         // Closing the window ends the program.
         PostQuitMessage(0);
@@ -288,6 +285,12 @@ void Form1::drawImage1(const DRAWITEMSTRUCT &item) const
     DeleteDC(source);
 }
 
+SIZE Form1::image1PictureSize() const
+{
+    const auto *picture = dynamic_cast<const BitmapPicture *>(m_image1Picture.get());
+    return picture != nullptr ? bitmapSize(picture->bitmap()) : SIZE {0, 0};
+}
+
 void Form1::onTimerTick()
 {
     try {
@@ -296,6 +299,8 @@ void Form1::onTimerTick()
         // The turn stops where it failed; the window stays, and says why.
         m_warnings << layout::stoppedTurnReport(error.what()) << '\n' << std::flush;
     }
+    if (m_turnCycle.barStep() == helperLeadStep)
+        m_revealPictures.startHelperAhead();
     if (m_afterEachTick)
         m_afterEachTick();
 }

@@ -5,6 +5,7 @@
 #include "formprogressbar.h"
 #include "formtimer.h"
 #include "gdihandle.h"
+#include "picturelimits.h"
 #include "randomsource.h"
 #include "revealpictureloader.h"
 #include "turncycle.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 // What Form1 works with beside its controls; an empty field takes the game's own.
 struct Form1Setup {
@@ -23,6 +25,7 @@ struct Form1Setup {
     std::ostream *warnings = nullptr; // what the game says went wrong; none: the debugger's output and standard error
     std::function<void()> afterEachTick; // told after every tick, for those who watch the game
     FormTimer::Kind timerKind = FormTimer::Kind::HighResolution; // the plain kind, to test older Windows' path
+    std::wstring pictureHelper; // the program that decodes reveal pictures; none: the one installed beside the game
 };
 
 // The game's one window over the Windows API's own controls: the bar, the
@@ -43,6 +46,8 @@ public:
 
     [[nodiscard]] HWND handle() const { return m_window; }
     [[nodiscard]] const FormTimer &timer1() const { return m_timer1; }
+    // The size of the bitmap Image1 shows (it stretches it to its inside); 0 x 0 when it shows none.
+    [[nodiscard]] SIZE image1PictureSize() const;
     // Shows the window, once the load event has made the start-up settings.
     void show(int how);
 
@@ -73,10 +78,13 @@ private:
     void drawImage1(const DRAWITEMSTRUCT &item) const;
     void onTimerTick();
 
-    // Posted to the window once it has shown: work that is best done then.
-    static constexpr UINT afterFirstShow = WM_APP;
     // Posted by Timer1 when a tick may be due.
-    static constexpr UINT timer1Due = WM_APP + 1;
+    static constexpr UINT timer1Due = WM_APP;
+    // Posted once the window has shown: the first reveal's helper starts then.
+    static constexpr UINT readyTheFirstReveal = WM_APP + 1;
+    // The tick of each turn at which a helper is made ready for the reveal.
+    static constexpr int helperLeadStep
+        = static_cast<int>(tavrolo::TurnCycle::barFull) - tavrolo::picturehelper::helperLeadTicks;
 
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;

@@ -5,29 +5,12 @@
 #include "windowserror.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 #include <windows.h>
 
 #include <exception>
 #include <string>
 
 namespace {
-
-// COM, for the Windows Imaging Component, on the game's one thread.
-class ComApartment {
-public:
-    ComApartment()
-    {
-        const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        if (FAILED(result))
-            throw WindowsError("cannot start COM", static_cast<DWORD>(result));
-    }
-    ~ComApartment() { CoUninitialize(); }
-    ComApartment(const ComApartment &) = delete;
-    ComApartment &operator=(const ComApartment &) = delete;
-    ComApartment(ComApartment &&) = delete;
-    ComApartment &operator=(ComApartment &&) = delete;
-};
 
 // The game cannot go on: it says why, to the player and to standard error, and ends with status 1.
 int fail(const std::string &why)
@@ -44,7 +27,6 @@ int fail(const std::string &why)
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lpCmdLine*/, int nShowCmd)
 {
     try {
-        const ComApartment com;
         INITCOMMONCONTROLSEX controls {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
         if (InitCommonControlsEx(&controls) == 0)
             return fail("the common controls (the progress bar) cannot be loaded");

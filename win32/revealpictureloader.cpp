@@ -1,96 +1,263 @@
 #include "revealpictureloader.h"
 
+#include "kernelhandle.h"
 #include "picturelimits.h"
+#include "picturewire.h"
+#include "printablequote.h"
+#include "revealfilerules.h"
+#include "utf16text.h"
+#include "widetext.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
-using Microsoft::WRL::ComPtr;
-using tavrolo::picturehelper::Status;
+namespace helper = tavrolo::picturehelper;
+using helper::HelperFailure;
+using helper::Status;
 
 namespace {
 
-Status statusOfError(DWORD error)
+// Memory the helper commits before it decodes: its program, its heap and the
+// imaging component. The job's limit is this and the decode's budget.
+constexpr SIZE_T helperStartBytes = SIZE_T {24} * 1024 * 1024;
+// A process ended by its job's processor time limit ends with this status.
+constexpr DWORD outOfProcessorTime = ERROR_NOT_ENOUGH_QUOTA;
+
+// A job that holds its one process to the helper's limits, and ends it when the game lets the job go.
+KernelHandle limitedJob()
 {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: return Status::Missing;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return Status::PermissionDenied;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return Status::TooMuchMemory;
-    default: return Status::ReadError;
-    }
+    KernelHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job)
+        return {};
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
+    JOBOBJECT_BASIC_LIMIT_INFORMATION &basic = limits.BasicLimitInformation;
+    basic.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_ACTIVE_PROCESS | JOB_OBJECT_LIMIT_PROCESS_TIME
+        | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+    basic.ActiveProcessLimit = 1;
+    basic.PerProcessUserTimeLimit.QuadPart = LONGLONG {helper::cpuSeconds} * 10'000'000; // in 100 ns
+    limits.ProcessMemoryLimit = helperStartBytes + helper::memoryBudgetBytes;
+    if (SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)) == 0)
+        return {};
+    return job;
 }
 
-// Closes a file handle when it goes out of scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : m_handle(handle) { }
-    ~FileHandle()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-    }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    FileHandle(FileHandle &&) = delete;
-    FileHandle &operator=(FileHandle &&) = delete;
-    [[nodiscard]] HANDLE get() const { return m_handle; }
+// The game's own token without its privileges, at low integrity, so that the
+// helper can read what the game can but write almost nowhere. None where
+// Windows does not allow it: the helper then runs as the game does.
+KernelHandle loweredToken()
+{
+    HANDLE own = nullptr;
+    if (OpenProcessToken(
+            GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY | TOKEN_ADJUST_DEFAULT, &own)
+        == 0)
+        return {};
+    const KernelHandle ownToken(own);
+    HANDLE restricted = nullptr;
+    if (CreateRestrictedToken(own, DISABLE_MAX_PRIVILEGE, 0, nullptr, 0, nullptr, 0, nullptr, &restricted) == 0)
+        return {};
+    KernelHandle token(restricted);
+    SID_IDENTIFIER_AUTHORITY mandatoryLabel = SECURITY_MANDATORY_LABEL_AUTHORITY;
+    PSID low = nullptr;
+    if (AllocateAndInitializeSid(&mandatoryLabel, 1, SECURITY_MANDATORY_LOW_RID, 0, 0, 0, 0, 0, 0, 0, &low) == 0)
+        return {};
+    TOKEN_MANDATORY_LABEL label {};
+    label.Label.Attributes = SE_GROUP_INTEGRITY;
+    label.Label.Sid = low;
+    const BOOL lowered
+        = SetTokenInformation(token.get(), TokenIntegrityLevel, &label, sizeof(label) + GetLengthSid(low));
+    FreeSid(low);
+    return lowered != 0 ? std::move(token) : KernelHandle {};
+}
 
-private:
-    HANDLE m_handle;
+// A pipe whose one end the helper inherits; the game's end is not inherited.
+struct Pipe {
+    KernelHandle games;
+    KernelHandle helpers;
+};
+std::optional<Pipe> pipeToHelper(bool helperReads, DWORD bufferBytes = 0)
+{
+    SECURITY_ATTRIBUTES inheritable {sizeof(inheritable), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (CreatePipe(&readEnd, &writeEnd, &inheritable, bufferBytes) == 0)
+        return std::nullopt;
+    Pipe pipe = helperReads ? Pipe {KernelHandle(writeEnd), KernelHandle(readEnd)}
+                            : Pipe {KernelHandle(readEnd), KernelHandle(writeEnd)};
+    if (SetHandleInformation(pipe.games.get(), HANDLE_FLAG_INHERIT, 0) == 0)
+        return std::nullopt;
+    return pipe;
+}
+
+enum class StartFailure : std::uint8_t { NotStarted, NotLimited };
+
+// The folder the program is in, in which the helper runs; none if the name has no folder.
+std::wstring folderOf(const std::wstring &program)
+{
+    const std::size_t end = program.find_last_of(L"\\/");
+    return end == std::wstring::npos ? std::wstring() : program.substr(0, end + 1);
+}
+
+} // namespace
+
+// A helper running in its job, with its input and output, and no other handle of the game's.
+struct PictureHelperProcess {
+    KernelHandle job; // ends the helper when it goes
+    KernelHandle process;
+    KernelHandle input; // the game writes the request here
+    KernelHandle output; // and reads the answer here
 };
 
-// The file's contents, no more than the size it had when it was opened.
-// Nothing when they were read, else why not.
-std::optional<Status> readContents(const std::wstring &fileName, std::vector<std::uint8_t> &contents)
+namespace {
+
+using Helper = PictureHelperProcess;
+
+std::unique_ptr<Helper> startHelper(const std::wstring &program, StartFailure &failure)
 {
-    // A folder is named as such; opening one as a file would only say "access denied".
-    const DWORD attributes = GetFileAttributesW(fileName.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return statusOfError(GetLastError());
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return Status::Folder;
+    failure = StartFailure::NotLimited;
+    KernelHandle job = limitedJob();
+    if (!job)
+        return nullptr;
+    failure = StartFailure::NotStarted;
+    std::optional<Pipe> input = pipeToHelper(true);
+    // Room for the picture the box shows, so that the helper writes it in one go.
+    constexpr DWORD answerBufferBytes = DWORD {256} * 1024;
+    std::optional<Pipe> output = pipeToHelper(false, answerBufferBytes);
+    if (!input || !output)
+        return nullptr;
 
-    const FileHandle file(
-        CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE)
-        return statusOfError(GetLastError());
-    // A pipe or a device is not read: it could make the game wait.
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        return Status::NotRegularFile;
-    LARGE_INTEGER size {};
-    if (GetFileSizeEx(file.get(), &size) == 0)
-        return statusOfError(GetLastError());
-    if (size.QuadPart > tavrolo::picturehelper::maxFileBytes)
-        return Status::TooLarge;
+    std::array<HANDLE, 2> inherited {input->helpers.get(), output->helpers.get()};
+    SIZE_T listBytes = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &listBytes);
+    std::vector<std::byte> listMemory(listBytes);
+    auto *const attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
+    if (InitializeProcThreadAttributeList(attributes, 1, 0, &listBytes) == 0)
+        return nullptr;
+    const BOOL listed = UpdateProcThreadAttribute(
+        attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(), sizeof(inherited), nullptr, nullptr);
 
-    contents.resize(static_cast<std::size_t>(size.QuadPart));
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        DWORD got = 0;
-        if (ReadFile(file.get(), contents.data() + done, static_cast<DWORD>(contents.size() - done), &got, nullptr)
-            == 0)
-            return statusOfError(GetLastError());
-        if (got == 0)
-            break; // it shrank since: decode what there is
-        done += got;
+    STARTUPINFOEXW startup {};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = input->helpers.get();
+    startup.StartupInfo.hStdOutput = output->helpers.get();
+    startup.lpAttributeList = attributes;
+    std::wstring commandLine = L"\"" + program + L"\"";
+    constexpr DWORD creation = CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT;
+    PROCESS_INFORMATION started {};
+    const KernelHandle token = loweredToken();
+    // Not in the game's folder, which may be deeper than a process may start in.
+    const std::wstring folder = folderOf(program);
+    const wchar_t *const runIn = folder.empty() ? nullptr : folder.c_str();
+    const BOOL ok = listed != 0
+        && (token ? CreateProcessAsUserW(token.get(), program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                creation, nullptr, runIn, &startup.StartupInfo, &started)
+                  : CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creation, nullptr,
+                      runIn, &startup.StartupInfo, &started));
+    DeleteProcThreadAttributeList(attributes);
+    if (ok == 0)
+        return nullptr;
+    auto helper = std::make_unique<Helper>(
+        Helper {std::move(job), KernelHandle(started.hProcess), std::move(input->games), std::move(output->games)});
+    const KernelHandle thread(started.hThread);
+    // The helper runs only once it is held in its job.
+    if (AssignProcessToJobObject(helper->job.get(), helper->process.get()) == 0) {
+        TerminateProcess(helper->process.get(), 1);
+        failure = StartFailure::NotLimited;
+        return nullptr;
     }
-    contents.resize(done);
-    return std::nullopt;
+    ResumeThread(thread.get());
+    return helper;
 }
 
-Status statusOfDecoding(HRESULT result)
+// Writes the request and closes the helper's input.
+void sendRequest(Helper &helper, const std::string &request)
 {
-    return result == E_OUTOFMEMORY ? Status::TooMuchMemory : Status::NotAPicture;
+    DWORD written = 0;
+    WriteFile(helper.input.get(), request.data(), static_cast<DWORD>(request.size()), &written, nullptr);
+    helper.input.reset();
+}
+
+// Reads the answer on a thread of its own: to one byte more than a picture
+// the size of the box, to the end of the helper's output, or to a whole
+// picture, which it signals: a helper that has answered need not be waited
+// for to end.
+class AnswerReader {
+public:
+    AnswerReader(HANDLE output, helper::PictureSize box)
+        : m_whole(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this, output, box] { read(output, box); })
+    {
+    }
+    ~AnswerReader() { finish(); }
+    AnswerReader(const AnswerReader &) = delete;
+    AnswerReader &operator=(const AnswerReader &) = delete;
+    AnswerReader(AnswerReader &&) = delete;
+    AnswerReader &operator=(AnswerReader &&) = delete;
+
+    // Signalled once the answer is a whole picture; null if Windows could not make the signal.
+    [[nodiscard]] HANDLE wholeSignal() const { return m_whole.get(); }
+
+    // Once the answer is whole, or the helper has ended.
+    const std::string &finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_answer;
+    }
+
+private:
+    void read(HANDLE output, helper::PictureSize box)
+    {
+        const std::size_t largest = helper::largestAnswerBytes(box);
+        std::array<char, std::size_t {64} * 1024> chunk {};
+        DWORD got = 0;
+        while (m_answer.size() <= largest
+            && ReadFile(output, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) != 0 && got > 0) {
+            m_answer.append(chunk.data(), std::min<std::size_t>(got, largest + 1 - m_answer.size()));
+            if (m_whole && helper::wholeAnswer(m_answer, box)) {
+                SetEvent(m_whole.get());
+                return;
+            }
+        }
+    }
+
+    std::string m_answer;
+    KernelHandle m_whole;
+    std::thread m_thread;
+};
+
+// The file's whole path, by which the helper, in a folder of its own, opens
+// it. Past MAX_PATH, in the form that reaches it where Windows has not been
+// told to allow long paths.
+std::wstring wholePath(const std::wstring &fileName)
+{
+    const DWORD length = GetFullPathNameW(fileName.c_str(), 0, nullptr, nullptr);
+    std::wstring path(length, L'\0');
+    const DWORD written = length == 0 ? 0 : GetFullPathNameW(fileName.c_str(), length, path.data(), nullptr);
+    if (written == 0 || written >= length)
+        return fileName;
+    path.resize(written);
+    const bool alreadyLong = path.starts_with(LR"(\\?\)");
+    if (path.size() < MAX_PATH || alreadyLong)
+        return path;
+    if (path.starts_with(LR"(\\)"))
+        return LR"(\\?\UNC\)" + path.substr(2); // a share's
+    return LR"(\\?\)" + path;
+}
+
+std::string failureOfHelper(DWORD exitCode)
+{
+    if (exitCode == outOfProcessorTime)
+        return std::string(helper::reason(HelperFailure::OutOfProcessorTime));
+    if (exitCode >= static_cast<DWORD>(Status::BadRequest) && exitCode <= static_cast<DWORD>(Status::NotLimited))
+        return std::string(helper::reason(static_cast<Status>(exitCode)));
+    return std::string(helper::reason(HelperFailure::Crashed));
 }
 
 // Each pixel laid over the background, so that the box can stretch an opaque bitmap.
@@ -125,72 +292,91 @@ Bitmap newBitmap(UINT width, UINT height, std::span<std::uint8_t> &pixels)
 
 } // namespace
 
-bool RevealPictureLoader::warmUp()
+RevealPictureLoader::RevealPictureLoader() : RevealPictureLoader(installedHelper())
 {
-    if (!m_factory)
-        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&m_factory));
-    return static_cast<bool>(m_factory);
+}
+
+RevealPictureLoader::RevealPictureLoader(std::wstring helperProgram) : m_helperProgram(std::move(helperProgram))
+{
+}
+
+// A waiting helper ends with its job.
+RevealPictureLoader::~RevealPictureLoader() = default;
+
+void RevealPictureLoader::startHelperAhead()
+{
+    if (m_waitingHelper && WaitForSingleObject(m_waitingHelper->process.get(), 0) == WAIT_TIMEOUT)
+        return;
+    StartFailure ignored {}; // the reveal that needs it starts one again, and says why it could not
+    m_waitingHelper = startHelper(m_helperProgram, ignored);
+}
+
+std::wstring RevealPictureLoader::installedHelper()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return L"TavroloPictureHelper.exe";
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"TavroloPictureHelper.exe";
 }
 
 RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileName, SIZE box, COLORREF background)
 {
-    const auto failed = [](Status status) { return Loaded {nullptr, std::string(reason(status))}; };
-    if (!warmUp())
-        return {nullptr, "Windows cannot start its imaging component, which reads pictures"};
+    const auto failed = [](std::string_view why) { return Loaded {nullptr, std::string(why)}; };
+    const std::wstring path = wholePath(fileName);
+    // A file that is not there, or a folder, needs no helper to say so.
+    if (const std::optional<Status> refused = tavrolo::wic::refusedByItsName(path))
+        return failed(helper::reason(*refused));
 
-    std::vector<std::uint8_t> contents;
-    if (const std::optional<Status> failure = readContents(fileName, contents))
-        return failed(*failure);
-    if (contents.empty())
-        return failed(Status::NotAPicture);
-
-    ComPtr<IWICStream> stream;
-    HRESULT result = m_factory->CreateStream(&stream);
-    if (SUCCEEDED(result))
-        result = stream->InitializeFromMemory(contents.data(), static_cast<DWORD>(contents.size()));
-    // The content decides the format, whatever the name's ending says.
-    ComPtr<IWICBitmapDecoder> decoder;
-    if (SUCCEEDED(result))
-        result = m_factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
-    ComPtr<IWICBitmapFrameDecode> frame;
-    if (SUCCEEDED(result))
-        result = decoder->GetFrame(0, &frame);
-    UINT width = 0;
-    UINT height = 0;
-    if (SUCCEEDED(result))
-        result = frame->GetSize(&width, &height);
-    if (FAILED(result) || width == 0 || height == 0)
-        return failed(statusOfDecoding(result));
-    if (tavrolo::picturehelper::tooManyPixels(width, height))
-        return failed(Status::TooMuchMemory);
-
-    ComPtr<IWICBitmapSource> pixels;
-    result = WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.Get(), &pixels);
-    // A picture larger than the box comes back as the box would show it.
-    const auto boxWidth = static_cast<UINT>(box.cx);
-    const auto boxHeight = static_cast<UINT>(box.cy);
-    if (SUCCEEDED(result) && (width > boxWidth || height > boxHeight)) {
-        ComPtr<IWICBitmapScaler> scaler;
-        result = m_factory->CreateBitmapScaler(&scaler);
-        if (SUCCEEDED(result))
-            result = scaler->Initialize(pixels.Get(), boxWidth, boxHeight, WICBitmapInterpolationModeFant);
-        if (SUCCEEDED(result)) {
-            pixels = scaler;
-            width = boxWidth;
-            height = boxHeight;
-        }
+    std::unique_ptr<Helper> started = std::move(m_waitingHelper);
+    StartFailure startFailure {};
+    if (!started || WaitForSingleObject(started->process.get(), 0) != WAIT_TIMEOUT)
+        started = startHelper(m_helperProgram, startFailure);
+    if (!started) {
+        if (startFailure == StartFailure::NotLimited)
+            return failed(helper::reason(Status::NotLimited));
+        return failed(helper::helperNotStarted(tavrolo::printableQuote(narrow(m_helperProgram))));
     }
-    if (FAILED(result))
-        return failed(statusOfDecoding(result));
 
-    // Decoded straight into the bitmap the box will show.
-    std::span<std::uint8_t> bgra;
-    Bitmap bitmap = newBitmap(width, height, bgra);
+    const helper::PictureSize wireBox {static_cast<std::uint32_t>(box.cx), static_cast<std::uint32_t>(box.cy)};
+    const std::size_t largestAnswer = helper::largestAnswerBytes(wireBox);
+    AnswerReader reader(started->output.get(), wireBox);
+    // In WTF-8: a name with a lone surrogate reaches the helper as it is.
+    sendRequest(
+        *started, helper::encodeRequest({wireBox, tavrolo::utf8FromUtf16(std::u16string(path.begin(), path.end()))}));
+    const std::array<HANDLE, 2> ends {started->process.get(), reader.wholeSignal()};
+    const DWORD woken
+        = WaitForMultipleObjects(ends[1] != nullptr ? 2 : 1, ends.data(), FALSE, helper::deadlineMilliseconds);
+    if (woken == WAIT_TIMEOUT || woken == WAIT_FAILED) {
+        TerminateJobObject(started->job.get(), 1);
+        WaitForSingleObject(started->process.get(), INFINITE);
+        return failed(reader.finish().size() > largestAnswer ? helper::reason(HelperFailure::AnswerTooLarge)
+                                                             : helper::reason(HelperFailure::PastTheDeadline));
+    }
+    const std::string &answer = reader.finish();
+    const std::optional<helper::PictureSize> size = helper::wholeAnswer(answer, wireBox);
+    if (!size) {
+        // The helper ended without a whole picture: its status says why.
+        DWORD exitCode = 0;
+        GetExitCodeProcess(started->process.get(), &exitCode);
+        if (exitCode != 0)
+            return failed(failureOfHelper(exitCode));
+        return failed(helper::reason(
+            answer.size() > largestAnswer ? HelperFailure::AnswerTooLarge : HelperFailure::AnswerNotWhole));
+    }
+
+    std::span<std::uint8_t> pixels;
+    Bitmap bitmap = newBitmap(size->width, size->height, pixels);
     if (!bitmap)
-        return failed(Status::TooMuchMemory);
-    result = pixels->CopyPixels(nullptr, width * 4, static_cast<UINT>(bgra.size()), bgra.data());
-    if (FAILED(result))
-        return failed(statusOfDecoding(result));
-    layOver(bgra, background);
+        return failed(helper::reason(Status::TooMuchMemory));
+    std::memcpy(pixels.data(), answer.data() + helper::sizesBytes, pixels.size());
+    layOver(pixels, background);
     return {std::move(bitmap), {}};
 }

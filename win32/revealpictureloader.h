@@ -3,25 +3,35 @@
 
 #include "gdihandle.h"
 
-#include <wincodec.h>
 #include <windows.h>
-#include <wrl/client.h>
 
+#include <memory>
 #include <string>
 
-// Reads the computer's reveal pictures with the Windows Imaging Component,
-// which tells the format by content (BMP, PNG, JPEG, GIF, TIFF, ICO ...). Only
-// a regular file of at most 8 MiB is read, and a picture whose header asks for
-// more than 16 MiB of pixels is refused before it is decoded. Decoding is in
-// the game's own process, with no bound of its own on the decoder's memory or
-// time: what a decoder does with a hostile file is not held in, as the Linux
-// build's helper holds it.
+struct PictureHelperProcess;
+
+// Reads the computer's reveal pictures through the picture helper, a program
+// of its own beside the game that alone runs the Windows Imaging Component.
+// Each reveal has one, in a job object that holds it to the Linux build's
+// bounds (picturelimits.h): 40 MiB of memory for the decode beyond what the
+// helper needs to start, one process, a second of processor time, and ended
+// with the job. It runs as a low-integrity process with no privileges where
+// Windows allows. The game waits 0.5 s for its answer, then ends it. A helper
+// started ahead of the reveal has its decoders loaded by then, so that the
+// reveal waits only for the picture.
 class RevealPictureLoader {
 public:
-    // Starts the imaging component ahead of the first picture, once the window
-    // is up: loading it would otherwise hold up the window's first paint or
-    // the first reveal. False if Windows cannot start it.
-    [[nodiscard]] bool warmUp();
+    // The helper installed beside the game.
+    RevealPictureLoader();
+    // Another helper program (for the tests).
+    explicit RevealPictureLoader(std::wstring helperProgram);
+    ~RevealPictureLoader();
+    RevealPictureLoader(const RevealPictureLoader &) = delete;
+    RevealPictureLoader &operator=(const RevealPictureLoader &) = delete;
+    RevealPictureLoader(RevealPictureLoader &&) = delete;
+    RevealPictureLoader &operator=(RevealPictureLoader &&) = delete;
+
+    [[nodiscard]] static std::wstring installedHelper();
 
     struct Loaded {
         Bitmap
@@ -32,8 +42,12 @@ public:
     // pixels) if it is larger, transparent parts laid over `background`.
     [[nodiscard]] Loaded load(const std::wstring &fileName, SIZE box, COLORREF background);
 
+    // Starts a helper to wait for the next reveal's request, unless one is waiting.
+    void startHelperAhead();
+
 private:
-    Microsoft::WRL::ComPtr<IWICImagingFactory> m_factory;
+    std::wstring m_helperProgram;
+    std::unique_ptr<PictureHelperProcess> m_waitingHelper;
 };
 
 #endif

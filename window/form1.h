@@ -2,6 +2,7 @@
 #define TAVROLO_WINDOW_FORM1_H
 
 #include "formcontrols.h"
+#include "picturelimits.h"
 #include "randomsource.h"
 #include "revealpictureloader.h"
 #include "turncycle.h"
@@ -54,10 +55,9 @@ public:
     [[nodiscard]] std::string currentFolder() const override;
 
 private:
-    // The tick of each turn at which a helper is made ready for the reveal, if
-    // it may need one: ten ticks (200 ms) give a helper time to start even on
-    // a busy machine, and a file changed before then is still read quickly.
-    static constexpr int helperLeadStep = static_cast<int>(tavrolo::TurnCycle::barFull) - 10;
+    // The tick of each turn at which a helper is made ready for the reveal, if it may need one.
+    static constexpr int helperLeadStep
+        = static_cast<int>(tavrolo::TurnCycle::barFull) - tavrolo::picturehelper::helperLeadTicks;
 
     void createChoiceButton(tavrolo::ChoiceButton which);
     void onTimerTick();

@@ -75,8 +75,8 @@ std::string failureOf(const QProcess &helper, std::int64_t helperCpuNs)
     if (helper.exitStatus() == QProcess::CrashExit) {
         constexpr std::int64_t cpuLimitNs = std::int64_t {helper::cpuSeconds} * 1'000'000'000;
         if (helperCpuNs >= cpuLimitNs * 9 / 10)
-            return "decoding it took longer than the picture helper may take";
-        return "decoding it made the picture helper crash";
+            return std::string(helper::reason(helper::HelperFailure::OutOfProcessorTime));
+        return std::string(helper::reason(helper::HelperFailure::Crashed));
     }
     return std::string(helper::reason(static_cast<helper::Status>(helper.exitCode())));
 }
@@ -161,8 +161,7 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName
         helper = startHelper();
     if (!helper->waitForStarted(helper::deadlineMilliseconds)) {
         // Not the file's doing: the next reveal tries again.
-        return {{},
-            "the picture helper " + tavrolo::printableQuote(m_helperProgram.toStdString()) + " could not be started"};
+        return {{}, helper::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()))};
     }
     Loaded loaded = askHelper(*helper, fileName, box);
     endHelper(*helper);
@@ -192,13 +191,13 @@ RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
         helper.waitForFinished(int(deadline.remainingTime()));
     if (helper.state() != QProcess::NotRunning) {
         if (answer.size() > largestAnswer)
-            return {{}, "the picture helper answered with more than a picture the size of the box"};
-        return {{}, "decoding it took longer than " + std::to_string(helper::deadlineMilliseconds) + " ms"};
+            return {{}, std::string(helper::reason(helper::HelperFailure::AnswerTooLarge))};
+        return {{}, std::string(helper::reason(helper::HelperFailure::PastTheDeadline))};
     }
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
         return {{}, failureOf(helper, childrenCpuNs() - cpuBefore)};
     QImage image = helper::decodeAnswer(answer, box);
     if (image.isNull())
-        return {{}, "the picture helper's answer was not a whole picture"};
+        return {{}, std::string(helper::reason(helper::HelperFailure::AnswerNotWhole))};
     return {image, {}};
 }

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+using tavrolo::utf16FromUtf8;
 using tavrolo::utf8FromUtf16;
 
 class TestUtf16Text : public QObject {
@@ -10,6 +11,8 @@ class TestUtf16Text : public QObject {
 private slots:
     void namesKeepEveryUnit_data();
     void namesKeepEveryUnit();
+    void badBytesAreReplaced_data();
+    void badBytesAreReplaced();
 };
 
 void TestUtf16Text::namesKeepEveryUnit_data()
@@ -38,6 +41,29 @@ void TestUtf16Text::namesKeepEveryUnit()
         reinterpret_cast<const char16_t *>(name.utf16()), // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
         std::size_t(name.size()));
     QCOMPARE(QByteArray::fromStdString(utf8FromUtf16(text)), utf8);
+    // And back, unit for unit: the picture helper opens the file the game named.
+    QCOMPARE(utf16FromUtf8(utf8.toStdString()), text);
+}
+
+void TestUtf16Text::badBytesAreReplaced_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QString>("text");
+
+    // clang-format off
+    QTest::newRow("a byte that starts nothing") << QByteArray("a\x80" "b")     << QStringLiteral(u"a\ufffdb");
+    QTest::newRow("a sequence cut short")       << QByteArray("a\xe6\xb8")     << QStringLiteral(u"a\ufffd\ufffd");
+    QTest::newRow("longer than needed")         << QByteArray("\xc0\xaf")      << QStringLiteral(u"\ufffd\ufffd");
+    QTest::newRow("past U+10FFFF")              << QByteArray("\xf4\x90\x80\x80") << QStringLiteral(u"\ufffd\ufffd\ufffd\ufffd");
+    // clang-format on
+}
+
+void TestUtf16Text::badBytesAreReplaced()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QString, text);
+    const std::u16string decoded = utf16FromUtf8(utf8.toStdString());
+    QCOMPARE(QString::fromUtf16(decoded.data(), qsizetype(decoded.size())), text);
 }
 
 QTEST_APPLESS_MAIN(TestUtf16Text)

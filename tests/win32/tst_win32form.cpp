@@ -3,19 +3,22 @@
 
 #include "checks.h"
 #include "form1.h"
+#include "kernelhandle.h"
 #include "listrandom.h"
 #include "messageloop.h"
 #include "revealpictureloader.h"
 #include "windowreading.h"
 
 #include <commctrl.h>
-#include <objbase.h>
+#include <psapi.h>
+#include <tlhelp32.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@ namespace {
 
 Checks checks;
 HINSTANCE instance = nullptr;
+fs::path samplesFolder; // where the run starts
 // The screen's dots per inch that the run was started for (wine takes it from its registry).
 UINT expectedDpi = USER_DEFAULT_SCREEN_DPI;
 
@@ -150,14 +154,16 @@ struct Played {
 // What a test does beside playing.
 struct PlayOptions {
     FormTimer::Kind timerKind = FormTimer::Kind::HighResolution;
-    std::function<void(HWND form, int tick)> afterTick; // after each tick, the count so far
-    std::function<bool(HWND form, int code)> atBox; // as the box is made and shown; true if it handled it
+    std::function<void(Form1 &form, int tick)> afterTick; // after each tick, the count so far
+    std::function<bool(Form1 &form, int code)> atBox; // as the box is made and shown; true if it handled it
+    std::wstring pictureHelper; // none: the one beside the program
 };
 
 struct Player {
     Played played;
     std::size_t boxes = 0;
     HWND form = nullptr;
+    Form1 *game = nullptr;
     const PlayOptions *options = nullptr;
 };
 Player *player = nullptr;
@@ -166,7 +172,7 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
 {
     auto *const window = reinterpret_cast<HWND>(wParam);
     if ((code == HCBT_CREATEWND || code == HCBT_ACTIVATE) && tavrolo::test::isMessageBox(window)
-        && player->options->atBox && player->options->atBox(player->form, code))
+        && player->options->atBox && player->options->atBox(*player->game, code))
         return CallNextHookEx(nullptr, code, wParam, lParam);
     if (code == HCBT_ACTIVATE && tavrolo::test::isMessageBox(window)) {
         Played &played = player->played;
@@ -198,12 +204,13 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
     setup.random = &random;
     setup.warnings = &warnings;
     setup.timerKind = options.timerKind;
+    setup.pictureHelper = options.pictureHelper;
     setup.afterEachTick = [&] {
         Played &played = watching.played;
         ++played.ticks;
         played.ticksInModalLoops += inModalLoop() ? 1 : 0;
         if (options.afterTick)
-            options.afterTick(watching.form, played.ticks);
+            options.afterTick(*watching.game, played.ticks);
         if (played.ticksAtBox.size() >= watching.boxes)
             DestroyWindow(watching.form); // the loop ends with the window
     };
@@ -216,6 +223,7 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
     {
         Form1 form(instance, setup);
         watching.form = form.handle();
+        watching.game = &form;
         form.show(SW_SHOWNORMAL);
         watching.played.status = runMessageLoop(form);
     }
@@ -260,11 +268,11 @@ void ticksGoOnInModalLoops()
     for (const Row &row : rows) {
         PlayOptions options;
         // From tick 5 to tick 45 the loop runs; Escape ends it.
-        options.afterTick = [&](HWND form, int tick) {
+        options.afterTick = [&](Form1 &form, int tick) {
             if (tick == 5)
-                PostMessageW(form, WM_SYSCOMMAND, row.command, row.parameter);
+                PostMessageW(form.handle(), WM_SYSCOMMAND, row.command, row.parameter);
             if (tick == 45)
-                PostMessageW(form, WM_KEYDOWN, VK_ESCAPE, 0);
+                PostMessageW(form.handle(), WM_KEYDOWN, VK_ESCAPE, 0);
         };
         const Played played = play({0.1}, 1, options);
         const std::string name = row.name;
@@ -296,11 +304,11 @@ void closingMidTurnIsQuiet()
     for (const Row &row : rows) {
         PlayOptions options;
         bool closed = false;
-        options.atBox = [&](HWND form, int code) {
+        options.atBox = [&](Form1 &form, int code) {
             if (code != row.boxCode || closed)
                 return closed;
             closed = true;
-            PostMessageW(form, row.message, row.parameter, 0);
+            PostMessageW(form.handle(), row.message, row.parameter, 0);
             return true;
         };
         const Played played = play({0.1}, 1, options);
@@ -337,27 +345,66 @@ private:
     fs::path m_path;
 };
 
-// In a folder of any name, the warnings name it in UTF-8.
-void missingPicturesWarnOncePerFile()
+// The warnings of a turn played without the pictures, in the folder named.
+void checkMissingPicturesWarned(const std::string &row, const std::string &warnings, const std::string &folder)
 {
+    std::istringstream lines(warnings);
+    std::vector<std::string> said;
+    for (std::string line; std::getline(lines, line);)
+        said.push_back(line);
+    checks.compare(said.size(), std::size_t {2}, (row + ": warning lines in:\n").append(warnings));
+    checks.verify(
+        warnings.find("\"pugno.bmp\"") != std::string::npos && warnings.find("\"forbici.bmp\"") != std::string::npos,
+        row + ": the warnings name the files");
+    checks.verify(warnings.find("there is no such file") != std::string::npos, row + ": and why");
+    // As printableQuote writes it: each backslash doubled.
+    const std::string windowsName = std::regex_replace(folder, std::regex("/"), R"(\\)");
+    checks.verify(warnings.find(windowsName + "\":") != std::string::npos,
+        (row + ": and the folder, in UTF-8:\n").append(warnings));
+}
+
+// Three turns in the folder named, made for the test, with or without the pictures.
+void playsInFolder(const std::u8string &name, bool withPictures)
+{
+    const Folder folder(name);
+    const std::string folderInUtf8(name.begin(), name.end());
+    const std::string row = folderInUtf8.substr(0, 40) + (withPictures ? ", with the pictures" : ", without");
+    if (withPictures) {
+        for (const wchar_t *file : {L"pugno.bmp", L"forbici.bmp", L"carta.bmp"})
+            fs::copy_file(samplesFolder / file, file);
+    }
+    PlayOptions options;
+    std::vector<SIZE> shown;
+    options.atBox = [&](Form1 &form, int code) {
+        if (code == HCBT_CREATEWND)
+            shown.push_back(form.image1PictureSize());
+        return false;
+    };
+    const Played played = play({0.1, 0.1, 0.5}, 3, options);
+    checks.verify(played.texts == std::vector<std::string> {"Pari", "Pari", "Hai Vinto"}, row + ": the turns go on");
+    checks.compare(shown.size(), std::size_t {3}, row + ": reveals");
+    for (const SIZE &picture : shown)
+        checks.compare(describe({0, 0, picture.cx, picture.cy}), withPictures ? "0,0 131x117" : "0,0 101x95",
+            row + ": the picture shown");
+    if (withPictures)
+        checks.compare(played.warnings, std::string(), row + ": warnings");
+    else
+        checkMissingPicturesWarned(row, played.warnings, folderInUtf8);
+}
+
+// In a folder of any name, however deep, the pictures are shown; and when
+// they are missing, the warnings name the folder in UTF-8.
+void anyFolderKeepsItsPictures()
+{
+    const std::u8string plain = u8"tavrolo-folder";
     const std::u8string chinese = u8"\u6e38\u620f";
-    for (const std::u8string &name : {std::u8string(u8"tavrolo-no-pictures"), chinese}) {
-        const Folder empty(name);
-        const Played played = play({0.1, 0.1, 0.5}, 3);
-        checks.verify(played.texts == std::vector<std::string> {"Pari", "Pari", "Hai Vinto"}, "the turns go on");
-        const std::string &warnings = played.warnings;
-        std::istringstream lines(warnings);
-        std::vector<std::string> said;
-        for (std::string line; std::getline(lines, line);)
-            said.push_back(line);
-        checks.compare(said.size(), std::size_t {2}, "warning lines in:\n" + warnings);
-        checks.verify(warnings.find("\"pugno.bmp\"") != std::string::npos
-                && warnings.find("\"forbici.bmp\"") != std::string::npos,
-            "the warnings name the files");
-        checks.verify(warnings.find("there is no such file") != std::string::npos, "and why");
-        const std::string folderInUtf8(name.begin(), name.end());
-        checks.verify(
-            warnings.find(folderInUtf8 + "\":") != std::string::npos, "and the folder, in UTF-8:\n" + warnings);
+    // Past MAX_PATH (260) from the temporary folder, which is not at the root.
+    std::u8string deep = u8"tavrolo-deep";
+    for (int level = 0; level < 7; ++level)
+        deep += u8"/a-folder-name-of-forty-characters-" + std::u8string(1, char8_t(u8'0' + level)) + u8"1234";
+    for (const std::u8string &name : {plain, chinese, deep}) {
+        for (const bool withPictures : {true, false})
+            playsInFolder(name, withPictures);
     }
 }
 
@@ -434,15 +481,140 @@ void revealPictureBounds()
     }
 }
 
+// The folder the test's program is in, beside which the game's picture helper is put.
+fs::path programFolder()
+{
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return fs::path(path).parent_path();
+}
+
+// How many processes of that program's name are running.
+int runningProcesses(const std::wstring &program)
+{
+    const KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W process {};
+    process.dwSize = sizeof(process);
+    int running = 0;
+    for (BOOL more = Process32FirstW(snapshot.get(), &process); more != 0;
+         more = Process32NextW(snapshot.get(), &process))
+        running += program == std::wstring_view(&process.szExeFile[0]) ? 1 : 0;
+    return running;
+}
+
+// The process's peak working set so far. Windows cannot reset it: a reveal
+// that stays below the peak of the good one before it has not swollen the game.
+SIZE_T peakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters {};
+    counters.cb = sizeof(counters);
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)) != 0 ? counters.PeakWorkingSetSize
+                                                                                       : 0;
+}
+
+// What a reveal showed, and said: the picture as the box shows it, or the
+// game's own picture of the fist and a warning with the reason expected
+// ("" when the picture is to be shown, none when either may be).
+void checkRevealOutcome(const std::string &name, const char *reason, const std::string &warnings, SIZE shown)
+{
+    const bool pictureShown = warnings.empty();
+    if (reason != nullptr && reason[0] == '\0')
+        checks.compare(warnings, std::string(), name + ": no warning");
+    if (reason != nullptr && reason[0] != '\0')
+        checks.verify(
+            warnings.find(reason) != std::string::npos, (name + ": the reason is in the warning:\n").append(warnings));
+    const SIZE expected = pictureShown ? SIZE {131, 117} : SIZE {101, 95};
+    checks.verify(shown.cx == expected.cx && shown.cy == expected.cy,
+        name + (pictureShown ? ": the picture, as the box shows it" : ": the game's own picture of the fist"));
+}
+
+// The hostile files that the Linux tests make (writebadrevealfiles), each put
+// in place of the fist's reveal picture; and a folder in its place, a helper
+// that is missing and one that never answers. Each reveal ends within the
+// turn and half a second, with the game's own picture and the reason, or with
+// the picture; the game's memory stays within 16 MiB of a good reveal's.
+void hostileFilesCannotFreezeOrSwellTheGame()
+{
+    std::array<wchar_t, MAX_PATH> madeIn {};
+    if (GetEnvironmentVariableW(L"TAVROLO_HOSTILE_FILES", madeIn.data(), static_cast<DWORD>(madeIn.size())) == 0) {
+        checks.verify(false, "TAVROLO_HOSTILE_FILES names the folder of hostile files");
+        return;
+    }
+    const fs::path hostile = fs::absolute(madeIn.data());
+    const fs::path beside = programFolder();
+
+    struct Row {
+        const char *name;
+        const wchar_t *file; // put in place of pugno.bmp; none: a folder there
+        fs::path helper; // none: the game's own
+        const char *reason; // in the warning; "" when the picture is shown; none when either may be
+    };
+    const std::array<Row, 9> rows {{
+        {"a 2048 x 2048 progressive JPEG", L"progressive.jpg", {}, ""}, // the good reveal, first
+        {"a JPEG with 100,000 scans", L"many-scans.jpg", {}, "took longer"},
+        {"a PNG with compressed text", L"compressed-text.png", {}, "took longer"},
+        {"an RLE8 bitmap claiming 3000 x 3000", L"rle8-3000.bmp", {}, "more memory"},
+        {"a GIF of 300 frames at 2048 x 2048", L"300-frames.gif", {}, "took longer"},
+        // Within every bound, but as slow to decode as the deadline on a slow machine.
+        {"a 16-bit PNG at 2048 x 2048", L"16-bit.png", {}, nullptr},
+        {"a folder", nullptr, {}, "it is a folder"},
+        {"no picture helper", L"progressive.jpg", beside / L"no-such-helper.exe", "could not be started"},
+        {"a helper that never answers", L"progressive.jpg", beside / L"tst_hanginghelper.exe",
+            "took longer than 500 ms"},
+    }};
+    SIZE_T goodPeak = 0;
+    for (const Row &row : rows) {
+        const std::string name = row.name;
+        const Folder folder(L"tavrolo-hostile");
+        if (row.file != nullptr)
+            fs::copy_file(hostile / row.file, L"pugno.bmp");
+        else
+            fs::create_directory(L"pugno.bmp");
+
+        PlayOptions options;
+        options.pictureHelper = row.helper.wstring();
+        LARGE_INTEGER frequency {};
+        LARGE_INTEGER filling {};
+        LONGLONG revealMilliseconds = -1;
+        SIZE shown {};
+        QueryPerformanceFrequency(&frequency);
+        options.afterTick = [&](Form1 &, int tick) {
+            if (tick == 49)
+                QueryPerformanceCounter(&filling);
+        };
+        options.atBox = [&](Form1 &form, int code) {
+            if (code == HCBT_CREATEWND) {
+                LARGE_INTEGER now {};
+                QueryPerformanceCounter(&now);
+                revealMilliseconds = (now.QuadPart - filling.QuadPart) * 1000 / frequency.QuadPart;
+                shown = form.image1PictureSize();
+            }
+            return false;
+        };
+        const Played played = play({0.1}, 1, options);
+        checks.verify(played.ticksAtBox == std::vector<int> {50}, name + ": the box comes at tick 50");
+        // From the tick before the bar fills: the reveal, and one tick's wait.
+        checks.verify(revealMilliseconds >= 0 && revealMilliseconds < 1000,
+            name + ": the reveal held the window " + std::to_string(revealMilliseconds) + " ms");
+        checkRevealOutcome(name, row.reason, played.warnings, shown);
+        if (goodPeak == 0)
+            goodPeak = peakWorkingSet();
+        checks.compare(runningProcesses(L"tst_hanginghelper.exe"), 0, name + ": helpers left running");
+    }
+    const SIZE_T grew = peakWorkingSet() - goodPeak;
+    checks.verify(goodPeak > 0 && grew < SIZE_T {16} * 1024 * 1024,
+        "the game's peak memory grew by " + std::to_string(grew / 1024) + " KiB over a good reveal's");
+}
+
 } // namespace
 
 // tst_win32form [DPI [CASE]]: every case, or one, on a screen of that many dots per inch (96 if none given).
 int main(int argc, char **argv)
 {
     instance = GetModuleHandleW(nullptr);
+    samplesFolder = fs::current_path();
     if (argc > 1)
         expectedDpi = static_cast<UINT>(std::stoul(argv[1]));
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     const int status = checks.run(argc > 2 ? argv[2] : "",
@@ -452,9 +624,9 @@ int main(int argc, char **argv)
             {"wholeTurnsThroughTheWindow", wholeTurnsThroughTheWindow},
             {"ticksGoOnInModalLoops", ticksGoOnInModalLoops},
             {"closingMidTurnIsQuiet", closingMidTurnIsQuiet},
-            {"missingPicturesWarnOncePerFile", missingPicturesWarnOncePerFile},
+            {"anyFolderKeepsItsPictures", anyFolderKeepsItsPictures},
             {"revealPictureBounds", revealPictureBounds},
+            {"hostileFilesCannotFreezeOrSwellTheGame", hostileFilesCannotFreezeOrSwellTheGame},
         });
-    CoUninitialize();
     return status;
 }

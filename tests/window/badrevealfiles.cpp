@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -138,6 +139,89 @@ QByteArray jpegWithManyScans()
     return {};
 }
 
+// GIF's variable-length LZW code of `pixels`, in data sub-blocks.
+QByteArray gifImageData(const QByteArray &pixels, int minimumCodeSize)
+{
+    const int clearCode = 1 << minimumCodeSize;
+    const int endCode = clearCode + 1;
+    QByteArray packed;
+    quint32 bits = 0;
+    int bitCount = 0;
+    int codeSize = minimumCodeSize + 1;
+    const auto put = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += codeSize;
+        for (; bitCount >= 8; bitCount -= 8, bits >>= 8U)
+            packed += char(bits & 0xFFU);
+    };
+    QHash<quint32, int> table; // (prefix code << 8 | pixel) -> code
+    int nextCode = endCode + 1;
+    put(clearCode);
+    int prefix = quint8(pixels.at(0));
+    for (qsizetype at = 1; at < pixels.size(); ++at) {
+        const quint32 key = quint32(prefix) << 8U | quint8(pixels.at(at));
+        if (const auto found = table.constFind(key); found != table.cend()) {
+            prefix = *found;
+            continue;
+        }
+        put(prefix);
+        table.insert(key, nextCode++);
+        if (nextCode > (1 << codeSize) && codeSize < 12)
+            ++codeSize;
+        if (nextCode == 4095) {
+            put(clearCode);
+            table.clear();
+            nextCode = endCode + 1;
+            codeSize = minimumCodeSize + 1;
+        }
+        prefix = quint8(pixels.at(at));
+    }
+    put(prefix);
+    put(endCode);
+    if (bitCount > 0)
+        packed += char(bits & 0xFFU);
+
+    QByteArray data(1, char(minimumCodeSize));
+    for (qsizetype at = 0; at < packed.size(); at += 255) {
+        const QByteArray block = packed.mid(at, 255);
+        data += char(block.size()) + block;
+    }
+    return data + '\0';
+}
+
+// 300 frames of 2048 x 2048, each all one colour: about 4 KiB a frame in the
+// file, 4 MiB a frame to a reader that keeps them all.
+QByteArray gifWith300FramesAt2048Square()
+{
+    constexpr quint16 side = 2048;
+    const auto little16 = [](quint16 value) {
+        QByteArray bytes(2, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    QByteArray gif("GIF89a");
+    gif += little16(side) + little16(side);
+    gif += QByteArray("\x80\0\0", 3); // a global table of two colours
+    gif += QByteArray("\0\0\0\xff\xff\xff", 6);
+    QByteArray frame(1, ','); // an image at 0, 0 of the whole screen
+    frame += little16(0) + little16(0) + little16(side) + little16(side) + '\0';
+    frame += gifImageData(QByteArray(qsizetype {side} * side, '\1'), 2);
+    gif += frame.repeated(300);
+    return gif + ';';
+}
+
+// 2048 x 2048 at 16 bits a sample, with its alpha.
+QByteArray png16BitAt2048Square()
+{
+    QImage deep(2048, 2048, QImage::Format_RGBA64);
+    deep.fill(QColor::fromRgba64(0x1234, 0x5678, 0x9abc, 0xffff));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    deep.save(&buffer, "PNG");
+    return png;
+}
+
 QByteArray randomBytes()
 {
     QRandomGenerator generator(20261213); // the same bytes on every run
@@ -171,6 +255,8 @@ QByteArray contentsOf(BadFile kind)
     case BadFile::PngWithCompressedText: return pngWithCompressedText();
     case BadFile::JpegWithManyScans: return jpegWithManyScans();
     case BadFile::LargeProgressiveJpeg: return largeProgressiveJpeg();
+    case BadFile::GifWith300FramesAt2048Square: return gifWith300FramesAt2048Square();
+    case BadFile::Png16BitAt2048Square: return png16BitAt2048Square();
     default: return {};
     }
 }

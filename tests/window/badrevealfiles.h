@@ -20,6 +20,8 @@ enum class BadFile {
     Rle8BitmapClaiming3000Square,
     PngWithCompressedText,
     JpegWithManyScans,
+    GifWith300FramesAt2048Square,
+    Png16BitAt2048Square, // not bad: within every limit, though 8 bytes a pixel
     Folder,
     Unreadable,
     DanglingLink,
@@ -34,6 +36,8 @@ public:
     explicit BadRevealFile(BadFile kind);
     // Puts the file in place of `name` in the current folder.
     [[nodiscard]] bool putInPlaceOf(const QString &name) const;
+    // What the file holds, for a kind that is a file's contents.
+    [[nodiscard]] const QByteArray &contents() const { return m_contents; }
 
 private:
     BadFile m_kind;

@@ -4,6 +4,7 @@ and the imported libraries back from the built Windows program.
 
     check_resources.py Tavrolo.exe
 """
+import os
 import struct
 import sys
 
@@ -12,7 +13,7 @@ import pefile
 RT_BITMAP, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 2, 3, 14, 16, 24
 ITALIAN = 0x0410
 # Libraries that come with every Windows: the program needs no others.
-SYSTEM_LIBRARIES = {"comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
+SYSTEM_LIBRARIES = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
                     "user32.dll", "windowscodecs.dll", "winmm.dll"}
 
 failures = []
@@ -84,6 +85,18 @@ def check_manifest(pe):
     text = manifests[0][2].decode("utf-8") if manifests else ""
     check('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in text, "common controls version 6")
     check("PerMonitorV2" in text, "per-monitor DPI awareness")
+    check("<longPathAware" in text and ">true</longPathAware>" in text, "long path awareness")
+
+
+def check_helper(helper):
+    """The picture helper beside the game: its own manifest, and Windows' own libraries only."""
+    manifests = resources(helper, RT_MANIFEST)
+    text = manifests[0][2].decode("utf-8") if manifests else ""
+    check(">true</longPathAware>" in text, "the picture helper is long path aware")
+    imported = {entry.dll.decode().lower() for entry in helper.DIRECTORY_ENTRY_IMPORT}
+    check(imported <= SYSTEM_LIBRARIES, "the helper imports only Windows' own libraries: also %s"
+          % sorted(imported - SYSTEM_LIBRARIES))
+    check("windowscodecs.dll" in imported, "the helper runs the imaging component")
 
 
 def check_pictures(pe):
@@ -97,13 +110,16 @@ def check_pictures(pe):
 def check_imports(pe):
     imported = {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
     check(imported <= SYSTEM_LIBRARIES, "only Windows' own libraries: also %s" % sorted(imported - SYSTEM_LIBRARIES))
+    check("windowscodecs.dll" not in imported, "the game leaves the imaging component to its helper")
 
 
 def main():
     pe = pefile.PE(sys.argv[1])
-    for part in (check_version, check_icon, check_manifest, check_pictures, check_imports):
+    helper = pefile.PE(os.path.join(os.path.dirname(sys.argv[1]), "TavroloPictureHelper.exe"))
+    for part, program in ((check_version, pe), (check_icon, pe), (check_manifest, pe), (check_pictures, pe),
+                          (check_imports, pe), (check_helper, helper)):
         before = len(failures)
-        part(pe)
+        part(program)
         print(("PASS   " if len(failures) == before else "FAIL!  ") + part.__name__)
     for failure in failures:
         print("  not so:", failure)

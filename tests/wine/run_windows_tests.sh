@@ -3,19 +3,29 @@
 # that is made here and removed afterwards, with the wine server stopped.
 # Needs an X display (the test runs it under xvfb-run).
 #
-#   run_windows_tests.sh WINDOWS_BUILD_DIR SAMPLES_DIR WINE_DIR
+#   run_windows_tests.sh WINDOWS_BUILD_DIR SAMPLES_DIR WINE_DIR WRITEBADREVEALFILES
 set -euo pipefail
 build=$(realpath "$1")
 samples=$(realpath "$2")
 wine=$3
+write_bad_reveal_files=$4
 here=$(dirname "$(realpath "$0")")
 source "$here/../../tools/private-wine.sh"
 
 work=$(mktemp -d)
 trap 'stop_private_wine; rm -rf "$work"' EXIT
 start_private_wine "$work"
+# Wine's windows are its own, not a window manager's: with none on the X
+# server, wine would otherwise wait two seconds for each closed box to be
+# withdrawn.
+"$wine/wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 mkdir "$work/samples"
 cp "$samples"/*.bmp "$work/samples"
+# The hostile reveal files, which the Windows tests cannot make themselves.
+mkdir "$work/hostile"
+"$write_bad_reveal_files" "$work/hostile"
+export TAVROLO_HOSTILE_FILES
+TAVROLO_HOSTILE_FILES=$(windows_path "$work/hostile")
 cd "$work/samples"
 
 status=0

@@ -1,0 +1,104 @@
+// The Windows program's picture helper: decodes one reveal picture for the
+// game, in a process of its own that the game holds to its limits in a job
+// object, so that nothing a file (or an installed imaging codec) does reaches
+// the game's memory, time or life. The game writes the request to standard
+// input and reads the answer from standard output (picturewire.h); the exit
+// status is the file's (picturelimits.h).
+
+#include "picturelimits.h"
+#include "picturewire.h"
+#include "utf16text.h"
+#include "wicdecoding.h"
+
+#include <objbase.h>
+#include <wincodec.h>
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+
+using namespace tavrolo::picturehelper;
+
+namespace {
+
+[[noreturn]] void exitWith(Status status)
+{
+    ExitProcess(static_cast<UINT>(status));
+}
+
+// Running out of memory under the job's limit is an answer, not a crash.
+void reportMemoryExhaustion()
+{
+    std::set_new_handler([] { exitWith(Status::TooMuchMemory); });
+    std::set_terminate([] {
+        try {
+            if (const std::exception_ptr pending = std::current_exception())
+                std::rethrow_exception(pending);
+        } catch (const std::bad_alloc &) {
+            exitWith(Status::TooMuchMemory);
+        } catch (...) { // NOLINT(bugprone-empty-catch): any other end is a failure to read
+        }
+        exitWith(Status::NotAPicture);
+    });
+}
+
+// The game's request, to the end of standard input.
+std::optional<WireRequest> readRequest()
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    std::string bytes(maxRequestBytes, '\0');
+    std::size_t done = 0;
+    DWORD got = 0;
+    while (done < bytes.size()
+        && ReadFile(input, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr) != 0 && got > 0)
+        done += got;
+    bytes.resize(done);
+    return decodeRequest(bytes);
+}
+
+bool writeAll(const void *data, std::size_t size)
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const auto *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        DWORD written = 0;
+        if (WriteFile(output, bytes, static_cast<DWORD>(size), &written, nullptr) == 0 || written == 0)
+            return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+int wmain()
+{
+    // A crash ends the helper at once, with no box for the player to close.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    reportMemoryExhaustion();
+
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
+        exitWith(Status::NotAPicture);
+    Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))))
+        exitWith(Status::NotAPicture);
+    // Counted with the helper's start, not with the reveal's time.
+    tavrolo::wic::loadDecoders(*factory.Get());
+
+    const std::optional<WireRequest> request = readRequest();
+    if (!request)
+        exitWith(Status::BadRequest);
+    const std::u16string fileName = tavrolo::utf16FromUtf8(request->fileName); // the game writes it in WTF-8
+    const tavrolo::wic::Decoded decoded
+        = tavrolo::wic::decodeFile(*factory.Get(), std::wstring(fileName.begin(), fileName.end()), request->box);
+    if (decoded.status != Status::Decoded)
+        exitWith(decoded.status);
+    const std::string header = answerHeader(decoded.size);
+    if (!writeAll(header.data(), header.size()) || !writeAll(decoded.pixels.data(), decoded.pixels.size()))
+        exitWith(Status::ReadError);
+    exitWith(Status::Decoded);
+}

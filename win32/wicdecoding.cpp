@@ -1,0 +1,139 @@
+#include "wicdecoding.h"
+
+#include "kernelhandle.h"
+#include "revealfilerules.h"
+
+#include <wrl/client.h>
+
+#include <array>
+#include <optional>
+
+using Microsoft::WRL::ComPtr;
+using tavrolo::picturehelper::Status;
+
+namespace tavrolo::wic {
+
+namespace {
+
+// The file's contents, no more than the size it had when it was opened.
+// Nothing when they were read, else why not.
+std::optional<Status> readContents(const std::wstring &fileName, std::vector<std::uint8_t> &contents)
+{
+    if (const std::optional<Status> refused = refusedByItsName(fileName))
+        return refused;
+
+    const KernelHandle file(
+        CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file)
+        return statusOfError(GetLastError());
+    // A pipe or a device is not read: it could make the game wait.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        return Status::NotRegularFile;
+    LARGE_INTEGER size {};
+    if (GetFileSizeEx(file.get(), &size) == 0)
+        return statusOfError(GetLastError());
+    if (size.QuadPart > tavrolo::picturehelper::maxFileBytes)
+        return Status::TooLarge;
+
+    contents.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        DWORD got = 0;
+        if (ReadFile(file.get(), contents.data() + done, static_cast<DWORD>(contents.size() - done), &got, nullptr)
+            == 0)
+            return statusOfError(GetLastError());
+        if (got == 0)
+            break; // it shrank since: decode what there is
+        done += got;
+    }
+    contents.resize(done);
+    return std::nullopt;
+}
+
+Decoded refused(Status status)
+{
+    Decoded decoded;
+    decoded.status = status;
+    return decoded;
+}
+
+Status statusOfDecoding(HRESULT result)
+{
+    return result == E_OUTOFMEMORY ? Status::TooMuchMemory : Status::NotAPicture;
+}
+
+} // namespace
+
+Decoded decodeFile(IWICImagingFactory &factory, const std::wstring &fileName, picturehelper::PictureSize box)
+{
+    std::vector<std::uint8_t> contents;
+    if (const std::optional<Status> failure = readContents(fileName, contents))
+        return refused(*failure);
+    return decodeContents(factory, contents, box);
+}
+
+void loadDecoders(IWICImagingFactory &factory)
+{
+    // A 2 x 2 bitmap of 24-bit pixels, scaled to 1 x 1.
+    constexpr std::array<std::uint8_t, 70> tinyBitmap {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2,
+        0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0};
+    static_cast<void>(decodeContents(factory, {tinyBitmap.begin(), tinyBitmap.end()}, {1, 1}));
+}
+
+Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> contents, picturehelper::PictureSize box)
+{
+    if (contents.empty())
+        return refused(Status::NotAPicture);
+
+    ComPtr<IWICStream> stream;
+    HRESULT result = factory.CreateStream(&stream);
+    if (SUCCEEDED(result))
+        result = stream->InitializeFromMemory(contents.data(), static_cast<DWORD>(contents.size()));
+    // The content decides the format, whatever the name's ending says.
+    ComPtr<IWICBitmapDecoder> decoder;
+    if (SUCCEEDED(result))
+        result = factory.CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (SUCCEEDED(result))
+        result = decoder->GetFrame(0, &frame);
+    UINT width = 0;
+    UINT height = 0;
+    if (SUCCEEDED(result))
+        result = frame->GetSize(&width, &height);
+    if (FAILED(result) || width == 0 || height == 0)
+        return refused(statusOfDecoding(result));
+    if (picturehelper::tooManyPixels(width, height))
+        return refused(Status::TooMuchMemory);
+
+    ComPtr<IWICBitmapSource> pixels;
+    result = WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.Get(), &pixels);
+    // A picture larger than the box comes back as the box would show it.
+    const UINT boxWidth = box.width;
+    const UINT boxHeight = box.height;
+    if (SUCCEEDED(result) && (width > boxWidth || height > boxHeight)) {
+        ComPtr<IWICBitmapScaler> scaler;
+        result = factory.CreateBitmapScaler(&scaler);
+        if (SUCCEEDED(result))
+            result = scaler->Initialize(pixels.Get(), boxWidth, boxHeight, WICBitmapInterpolationModeFant);
+        if (SUCCEEDED(result)) {
+            pixels = scaler;
+            width = boxWidth;
+            height = boxHeight;
+        }
+    }
+    if (FAILED(result))
+        return refused(statusOfDecoding(result));
+
+    Decoded decoded;
+    decoded.status = Status::Decoded;
+    decoded.size = {width, height};
+    decoded.pixels.resize(std::size_t {width} * height * 4);
+    result = pixels->CopyPixels(nullptr, width * 4, static_cast<UINT>(decoded.pixels.size()), decoded.pixels.data());
+    if (FAILED(result))
+        return refused(statusOfDecoding(result));
+    return decoded;
+}
+
+} // namespace tavrolo::wic
