@@ -4,6 +4,7 @@
 // request, sets its memory limit, decodes, answers and ends.
 
 #include "decodepicture.h"
+#include "memoryexhaustion.h"
 #include "picturelimits.h"
 #include "picturemessages.h"
 
@@ -29,22 +30,6 @@ namespace {
 [[noreturn]] void exitWith(Status status)
 {
     ::_exit(static_cast<int>(status));
-}
-
-// Running out of memory under the limit is an answer, not a crash.
-void reportMemoryExhaustion()
-{
-    std::set_new_handler([] { exitWith(Status::TooMuchMemory); });
-    std::set_terminate([] {
-        try {
-            if (const std::exception_ptr pending = std::current_exception())
-                std::rethrow_exception(pending);
-        } catch (const std::bad_alloc &) {
-            exitWith(Status::TooMuchMemory);
-        } catch (...) { // NOLINT(bugprone-empty-catch): any other end is a failure to read
-        }
-        exitWith(Status::NotAPicture);
-    });
 }
 
 // Threads a decoder starts get small stacks, and all share one heap, so that
@@ -143,7 +128,7 @@ bool writeAnswer(const QImage &image)
 
 int main()
 {
-    reportMemoryExhaustion();
+    reportMemoryExhaustion<exitWith>();
     keepThreadsSmall();
     loadDecoders();
 

@@ -5,6 +5,7 @@
 // input and reads the answer from standard output (picturewire.h); the exit
 // status is the file's (picturelimits.h).
 
+#include "memoryexhaustion.h"
 #include "picturelimits.h"
 #include "picturewire.h"
 #include "utf16text.h"
@@ -27,22 +28,6 @@ namespace {
 [[noreturn]] void exitWith(Status status)
 {
     ExitProcess(static_cast<UINT>(status));
-}
-
-// Running out of memory under the job's limit is an answer, not a crash.
-void reportMemoryExhaustion()
-{
-    std::set_new_handler([] { exitWith(Status::TooMuchMemory); });
-    std::set_terminate([] {
-        try {
-            if (const std::exception_ptr pending = std::current_exception())
-                std::rethrow_exception(pending);
-        } catch (const std::bad_alloc &) {
-            exitWith(Status::TooMuchMemory);
-        } catch (...) { // NOLINT(bugprone-empty-catch): any other end is a failure to read
-        }
-        exitWith(Status::NotAPicture);
-    });
 }
 
 // The game's request, to the end of standard input.
@@ -79,7 +64,7 @@ int wmain()
 {
     // A crash ends the helper at once, with no box for the player to close.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    reportMemoryExhaustion();
+    reportMemoryExhaustion<exitWith>();
 
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
         exitWith(Status::NotAPicture);
