@@ -2,6 +2,7 @@
 #define TAVROLO_GAME_HAND_H
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace tavrolo {
@@ -48,6 +49,28 @@ constexpr std::string_view revealFileName(Hand hand)
     case Hand::Fist: return "pugno.bmp";
     case Hand::Scissors: return "forbici.bmp";
     case Hand::Paper: return "carta.bmp";
+    }
+    return {};
+}
+
+// The hand whose reveal picture has that name, if any.
+constexpr std::optional<Hand> handOfRevealFile(std::string_view fileName)
+{
+    for (const Hand hand : allHands) {
+        if (revealFileName(hand) == fileName)
+            return hand;
+    }
+    return std::nullopt;
+}
+
+// The hand's name, as a screen reader says it: of a choice, and of the
+// computer's hand in the picture box.
+constexpr std::string_view handName(Hand hand)
+{
+    switch (hand) {
+    case Hand::Fist: return "Pugno";
+    case Hand::Scissors: return "Forbici";
+    case Hand::Paper: return "Carta";
     }
     return {};
 }

@@ -139,7 +139,10 @@ void Form1::createControls()
     constexpr DWORD choiceStyle = WS_VISIBLE | BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_BITMAP;
     for (const ChoiceButton button : layout::choiceButtonsAsMade) {
         const DWORD tabStop = button == ChoiceButton::Option1 ? WS_GROUP | WS_TABSTOP : 0;
-        m_options.at(buttonIndex(button)) = createControl(L"BUTTON", choiceStyle | tabStop, optionId(button));
+        const HWND option = createControl(L"BUTTON", choiceStyle | tabStop, optionId(button));
+        // A bitmap button does not draw its text, but assistive tools name it by it.
+        SetWindowTextW(option, widen(tavrolo::handName(tavrolo::handOf(button))).c_str());
+        m_options.at(buttonIndex(button)) = option;
     }
     m_image1 = createControl(L"STATIC", WS_VISIBLE | WS_BORDER | SS_OWNERDRAW, Image1Id);
     m_label1 = createControl(L"STATIC", WS_BORDER | WS_DISABLED, Label1Id);
@@ -351,6 +354,7 @@ bool Form1::optionValue(ChoiceButton button) const
 
 tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
 {
+    m_pictureHand = tavrolo::handOfRevealFile(fileName);
     if (fileName.empty())
         return {};
     // In device pixels: a larger picture comes back as the box will show it.
@@ -365,6 +369,7 @@ tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
 
 std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)
 {
+    m_pictureHand = hand;
     return std::make_unique<BitmapPicture>(handBitmap(m_instance, hand));
 }
 
@@ -372,6 +377,13 @@ void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 {
     m_image1Picture = std::move(picture);
     InvalidateRect(m_image1, nullptr, FALSE);
+    // Named for the hand it shows, and nameless between turns, so that a
+    // screen reader can say what the computer showed before the box opens.
+    const std::string_view name
+        = m_image1Picture && m_pictureHand ? tavrolo::handName(*m_pictureHand) : std::string_view();
+    SetWindowTextW(m_image1, widen(name).c_str());
+    // A static control's new text is not announced by Windows itself.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_image1, OBJID_CLIENT, CHILDID_SELF);
 }
 
 std::string Form1::currentFolder() const

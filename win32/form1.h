@@ -97,6 +97,7 @@ private:
     std::string m_lastCaption; // the caption last given to Label1, for a turn that outlives the window
     HWND m_focus = nullptr; // the control that had the focus when the window was last active
     std::unique_ptr<tavrolo::Picture> m_image1Picture;
+    std::optional<tavrolo::Hand> m_pictureHand; // the hand of the picture last asked for, which Image1 is named for
 
     RevealPictureLoader m_revealPictures;
     tavrolo::ClockSeededRandom m_clockSeededRandom;

@@ -49,27 +49,15 @@ const char *optionName(ChoiceButton button)
 }
 
 // What a screen reader says for each hand.
-QString handName(Hand hand)
+QString spokenName(Hand hand)
 {
-    switch (hand) {
-    case Hand::Fist: return Form1::tr("Pugno");
-    case Hand::Scissors: return Form1::tr("Forbici");
-    case Hand::Paper: return Form1::tr("Carta");
-    }
-    return {};
+    const std::string_view name = tavrolo::handName(hand);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
 QString computersHand(Hand hand)
 {
-    return Form1::tr("Il computer ha scelto %1").arg(handName(hand));
-}
-
-// The reveal picture's hand, from its file name.
-std::optional<Hand> handOfRevealFile(const std::string &fileName)
-{
-    const auto *found = std::find_if(tavrolo::allHands.begin(), tavrolo::allHands.end(),
-        [&](Hand hand) { return tavrolo::revealFileName(hand) == fileName; });
-    return found == tavrolo::allHands.end() ? std::nullopt : std::optional(*found);
+    return Form1::tr("Il computer ha scelto %1").arg(spokenName(hand));
 }
 
 // Message boxes are as narrow as their text, which leaves a window manager no
@@ -158,7 +146,7 @@ void Form1::createChoiceButton(ChoiceButton which)
     button->setCheckable(true);
     button->setIcon(choiceIcon(hand, palette().color(QPalette::Highlight)));
     button->setIconSize(buttonPictureSize);
-    button->setAccessibleName(handName(hand));
+    button->setAccessibleName(spokenName(hand));
     m_choices->addButton(button);
     m_options.at(buttonIndex(which)) = button;
 }
@@ -233,7 +221,7 @@ tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
 {
     if (fileName.empty())
         return {};
-    const std::optional<Hand> hand = handOfRevealFile(fileName);
+    const std::optional<Hand> hand = tavrolo::handOfRevealFile(fileName);
     if (!hand)
         return {nullptr, "it is not one of the computer's pictures"};
     RevealPictureLoader::Loaded loaded = m_revealPictures.load(QByteArray::fromStdString(fileName), revealBox());

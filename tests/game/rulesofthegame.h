@@ -22,7 +22,7 @@ inline const char *outcomeMessage(Hand computer, Hand player)
     return beats(computer, player) ? "Hai Perso" : "Pari";
 }
 
-inline const char *handName(Hand hand)
+inline const char *rowLabel(Hand hand)
 {
     switch (hand) {
     case Hand::Fist: return "fist";

@@ -99,7 +99,7 @@ void TestTurnCycle::revealAnnouncesTheOutcome_data()
     for (const auto &[computer, draw] : computersDraws) {
         const auto index = static_cast<std::size_t>(handNumber(computer));
         for (const auto &[player, button] : buttons) {
-            QTest::addRow("computer %s, player %s", handName(computer), handName(player))
+            QTest::addRow("computer %s, player %s", rowLabel(computer), rowLabel(player))
                 << draw << button << QString::number(handNumber(computer)) << QString::fromLatin1(pictures.at(index))
                 << QString::fromLatin1(outcomeMessage(computer, player));
         }

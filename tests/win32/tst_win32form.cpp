@@ -7,9 +7,11 @@
 #include "listrandom.h"
 #include "messageloop.h"
 #include "revealpictureloader.h"
+#include "widetext.h"
 #include "windowreading.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -137,6 +139,39 @@ void choicesAreOneGroup()
                 "after a click on button " + std::to_string(id) + ", button " + std::to_string(other) + " pressed");
     }
     checks.verify(form.optionValue(tavrolo::ChoiceButton::Option2), "the game reads the pressed button");
+}
+
+// What an MSAA client (as a screen reader starts) reads of a control.
+struct Accessible {
+    std::string name;
+    long role = 0;
+    long state = 0;
+};
+
+Accessible readAccessible(HWND control)
+{
+    Accessible read;
+    IAccessible *accessible = nullptr;
+    // mingw-w64's IID_IAccessible is imported data, whose address a static link does not give.
+    if (FAILED(AccessibleObjectFromWindow(
+            control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void **>(&accessible))))
+        return read;
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr)
+        read.name = narrow(name);
+    SysFreeString(name);
+    VARIANT value {};
+    if (SUCCEEDED(accessible->get_accRole(self, &value)) && value.vt == VT_I4)
+        read.role = value.lVal;
+    VariantClear(&value);
+    if (SUCCEEDED(accessible->get_accState(self, &value)) && value.vt == VT_I4)
+        read.state = value.lVal;
+    VariantClear(&value);
+    accessible->Release();
+    return read;
 }
 
 // Plays turns in the real message loop, closing each outcome box with Return
@@ -282,6 +317,79 @@ void ticksGoOnInModalLoops()
         checks.verify(played.ticksAtBox == std::vector<int> {50}, name + ": the box comes at tick 50");
         checks.verify(played.texts == std::vector<std::string> {"Pari"}, name + ": with the turn's outcome");
     }
+}
+
+// Whether the test runs under wine, whose ntdll says its version.
+bool underWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Read through MSAA: the choices by their hands' names, as radio buttons, the
+// pressed one checked; the bar as a progress bar; the picture box named for
+// the computer's hand while the box is open, and nameless between turns.
+// Wine's accessibility layer (8.0) knows no roles or states for buttons and
+// progress bars, only their names: there, roles and states are not checked.
+void namedToAssistiveTools()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool rolesKnown = !underWine();
+    if (!rolesKnown)
+        std::cout << "  (under wine: the controls' roles and states are not checked)" << std::endl;
+    {
+        const Form1 form(instance);
+        const std::array<const char *, 3> names {"Pugno", "Forbici", "Carta"};
+        for (int id = Form1::Option1Id; id <= Form1::Option3Id; ++id) {
+            const Accessible option = readAccessible(GetDlgItem(form.handle(), id));
+            const std::string which = "button " + std::to_string(id);
+            checks.compare(
+                option.name, std::string(names.at(static_cast<std::size_t>(id - Form1::Option1Id))), which + " name");
+            if (!rolesKnown)
+                continue;
+            checks.compare(option.role, long {ROLE_SYSTEM_RADIOBUTTON}, which + " role");
+            checks.compare((option.state & STATE_SYSTEM_CHECKED) != 0, id == Form1::Option1Id, which + " checked");
+        }
+        if (rolesKnown)
+            checks.compare(readAccessible(GetDlgItem(form.handle(), Form1::Pb1Id)).role, long {ROLE_SYSTEM_PROGRESSBAR},
+                "the bar's role");
+    }
+
+    PlayOptions options;
+    std::vector<std::string> pictureNames;
+    const auto pictureName
+        = [](const Form1 &form) { return readAccessible(GetDlgItem(form.handle(), Form1::Image1Id)).name; };
+    options.afterTick = [&](Form1 &form, int tick) {
+        if (tick == 10)
+            pictureNames.push_back(pictureName(form));
+    };
+    options.atBox = [&](Form1 &form, int code) {
+        if (code == HCBT_CREATEWND)
+            pictureNames.push_back(pictureName(form));
+        return false;
+    };
+    // The scissors, then the paper.
+    static_cast<void>(play({0.5, 0.9}, 2, options));
+    checks.verify(pictureNames == std::vector<std::string> {"", "Forbici", "Carta"},
+        "the picture box's names: nameless, then the hands revealed");
+    CoUninitialize();
+}
+
+// The arrow keys move the choice within its group, as in any radio group:
+// Right, Right from the fist makes the paper the hand judged at the reveal.
+void arrowKeysMoveTheChoice()
+{
+    PlayOptions options;
+    options.afterTick = [](Form1 &form, int tick) {
+        if (tick != 5 && tick != 6)
+            return;
+        const HWND focused = GetFocus();
+        PostMessageW(
+            focused != nullptr ? focused : GetDlgItem(form.handle(), Form1::Option1Id), WM_KEYDOWN, VK_RIGHT, 0);
+    };
+    // The computer shows the paper: paper against paper is a draw.
+    const Played played = play({0.9}, 1, options);
+    checks.verify(played.texts == std::vector<std::string> {"Pari"}, "the paper was judged");
 }
 
 // The window closed as the outcome box comes up (on the tick that fills the
@@ -624,6 +732,8 @@ int main(int argc, char **argv)
             {"wholeTurnsThroughTheWindow", wholeTurnsThroughTheWindow},
             {"ticksGoOnInModalLoops", ticksGoOnInModalLoops},
             {"closingMidTurnIsQuiet", closingMidTurnIsQuiet},
+            {"namedToAssistiveTools", namedToAssistiveTools},
+            {"arrowKeysMoveTheChoice", arrowKeysMoveTheChoice},
             {"anyFolderKeepsItsPictures", anyFolderKeepsItsPictures},
             {"revealPictureBounds", revealPictureBounds},
             {"hostileFilesCannotFreezeOrSwellTheGame", hostileFilesCannotFreezeOrSwellTheGame},
