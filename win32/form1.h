@@ -45,7 +45,6 @@ public:
     Form1 &operator=(Form1 &&) = delete;
 
     [[nodiscard]] HWND handle() const { return m_window; }
-    [[nodiscard]] const FormTimer &timer1() const { return m_timer1; }
     // The size of the bitmap Image1 shows (it stretches it to its inside); 0 x 0 when it shows none.
     [[nodiscard]] SIZE image1PictureSize() const;
     // Shows the window, once the load event has made the start-up settings.

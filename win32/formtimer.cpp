@@ -16,7 +16,6 @@ FormTimer::FormTimer(Kind kind)
 {
     if (kind == Kind::HighResolution)
         m_timer = KernelHandle(CreateWaitableTimerExW(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS));
-    m_highResolution = static_cast<bool>(m_timer);
     if (!m_timer) {
         // Older Windows refuse the flag: a plain timer keeps 1 ms only with the system's resolution raised.
         m_systemResolution.raised = timeBeginPeriod(1) == TIMERR_NOERROR;

@@ -35,8 +35,6 @@ public:
     FormTimer(FormTimer &&) = delete;
     FormTimer &operator=(FormTimer &&) = delete;
 
-    [[nodiscard]] bool isHighResolution() const { return m_highResolution; }
-
     // Posts each due tick to `window` as `message`; until then none is told.
     void postTicksTo(HWND window, UINT message);
 
@@ -71,7 +69,6 @@ private:
     };
     SystemResolution m_systemResolution;
     KernelHandle m_timer;
-    bool m_highResolution = false;
     KernelHandle m_quit; // tells the posting thread to end
     std::thread m_poster;
     std::chrono::milliseconds m_interval {0};

@@ -118,7 +118,14 @@ namespace {
 
 using Helper = PictureHelperProcess;
 
-std::unique_ptr<Helper> startHelper(const std::wstring &program, StartFailure &failure)
+// Whether the helper is there and still waiting for its request.
+bool stillWaiting(const std::unique_ptr<Helper> &helper)
+{
+    return helper && WaitForSingleObject(helper->process.get(), 0) == WAIT_TIMEOUT;
+}
+
+// `token`, if any, is the one the helper runs with (loweredToken).
+std::unique_ptr<Helper> startHelper(const std::wstring &program, HANDLE token, StartFailure &failure)
 {
     failure = StartFailure::NotLimited;
     KernelHandle job = limitedJob();
@@ -151,15 +158,14 @@ std::unique_ptr<Helper> startHelper(const std::wstring &program, StartFailure &f
     std::wstring commandLine = L"\"" + program + L"\"";
     constexpr DWORD creation = CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT;
     PROCESS_INFORMATION started {};
-    const KernelHandle token = loweredToken();
     // Not in the game's folder, which may be deeper than a process may start in.
     const std::wstring folder = folderOf(program);
     const wchar_t *const runIn = folder.empty() ? nullptr : folder.c_str();
     const BOOL ok = listed != 0
-        && (token ? CreateProcessAsUserW(token.get(), program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+        && (token != nullptr ? CreateProcessAsUserW(token, program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                 creation, nullptr, runIn, &startup.StartupInfo, &started)
-                  : CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creation, nullptr,
-                      runIn, &startup.StartupInfo, &started));
+                             : CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creation,
+                                 nullptr, runIn, &startup.StartupInfo, &started));
     DeleteProcThreadAttributeList(attributes);
     if (ok == 0)
         return nullptr;
@@ -296,7 +302,8 @@ RevealPictureLoader::RevealPictureLoader() : RevealPictureLoader(installedHelper
 {
 }
 
-RevealPictureLoader::RevealPictureLoader(std::wstring helperProgram) : m_helperProgram(std::move(helperProgram))
+RevealPictureLoader::RevealPictureLoader(std::wstring helperProgram)
+    : m_helperProgram(std::move(helperProgram)), m_helperToken(loweredToken())
 {
 }
 
@@ -305,26 +312,21 @@ RevealPictureLoader::~RevealPictureLoader() = default;
 
 void RevealPictureLoader::startHelperAhead()
 {
-    if (m_waitingHelper && WaitForSingleObject(m_waitingHelper->process.get(), 0) == WAIT_TIMEOUT)
+    if (stillWaiting(m_waitingHelper))
         return;
     StartFailure ignored {}; // the reveal that needs it starts one again, and says why it could not
-    m_waitingHelper = startHelper(m_helperProgram, ignored);
+    m_waitingHelper = startHelper(m_helperProgram, m_helperToken.get(), ignored);
 }
 
 std::wstring RevealPictureLoader::installedHelper()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return L"TavroloPictureHelper.exe";
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"TavroloPictureHelper.exe";
+    // The game's own path, however long; none if Windows cannot say it.
+    std::wstring game(MAX_PATH, L'\0');
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(nullptr, game.data(), static_cast<DWORD>(game.size()))) == game.size())
+        game.resize(game.size() * 2);
+    game.resize(length);
+    return folderOf(game) + L"TavroloPictureHelper.exe";
 }
 
 RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileName, SIZE box, COLORREF background)
@@ -337,8 +339,8 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileNa
 
     std::unique_ptr<Helper> started = std::move(m_waitingHelper);
     StartFailure startFailure {};
-    if (!started || WaitForSingleObject(started->process.get(), 0) != WAIT_TIMEOUT)
-        started = startHelper(m_helperProgram, startFailure);
+    if (!stillWaiting(started))
+        started = startHelper(m_helperProgram, m_helperToken.get(), startFailure);
     if (!started) {
         if (startFailure == StartFailure::NotLimited)
             return failed(helper::reason(Status::NotLimited));

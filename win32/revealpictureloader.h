@@ -2,6 +2,7 @@
 #define TAVROLO_WIN32_REVEALPICTURELOADER_H
 
 #include "gdihandle.h"
+#include "kernelhandle.h"
 
 #include <windows.h>
 
@@ -47,6 +48,7 @@ public:
 
 private:
     std::wstring m_helperProgram;
+    KernelHandle m_helperToken; // the token each helper runs with; none: the game's own
     std::unique_ptr<PictureHelperProcess> m_waitingHelper;
 };
 
