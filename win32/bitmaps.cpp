@@ -1,21 +1,121 @@
 #include "bitmaps.h"
 
+#include "formlayout.h"
 #include "resources.h"
 #include "windowserror.h"
 
-Bitmap handBitmap(HINSTANCE instance, tavrolo::Hand hand)
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+namespace layout = tavrolo::formlayout;
+
+namespace {
+
+int handBitmapId(tavrolo::Hand hand)
 {
-    int id = TAVROLO_BITMAP_FIST;
     switch (hand) {
-    case tavrolo::Hand::Fist: id = TAVROLO_BITMAP_FIST; break;
-    case tavrolo::Hand::Scissors: id = TAVROLO_BITMAP_SCISSORS; break;
-    case tavrolo::Hand::Paper: id = TAVROLO_BITMAP_PAPER; break;
+    case tavrolo::Hand::Fist: return TAVROLO_BITMAP_FIST;
+    case tavrolo::Hand::Scissors: return TAVROLO_BITMAP_SCISSORS;
+    case tavrolo::Hand::Paper: return TAVROLO_BITMAP_PAPER;
     }
+    return TAVROLO_BITMAP_FIST;
+}
+
+// A device context drawing on `bitmap` while it lives.
+class BitmapDrawing {
+public:
+    explicit BitmapDrawing(HBITMAP bitmap) : m_dc(CreateCompatibleDC(nullptr))
+    {
+        if (m_dc == nullptr)
+            throw WindowsError("cannot draw a picture of a hand", ERROR_NOT_ENOUGH_MEMORY);
+        m_old = SelectObject(m_dc, bitmap);
+    }
+    ~BitmapDrawing()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
+    }
+    BitmapDrawing(const BitmapDrawing &) = delete;
+    BitmapDrawing &operator=(const BitmapDrawing &) = delete;
+    BitmapDrawing(BitmapDrawing &&) = delete;
+    BitmapDrawing &operator=(BitmapDrawing &&) = delete;
+    [[nodiscard]] HDC dc() const { return m_dc; }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old = nullptr;
+};
+
+// A 32-bit top-down bitmap whose pixels the program can reach.
+Bitmap pixelBitmap(SIZE size, std::uint8_t **pixels)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap)
+        throw WindowsError("cannot make a picture of a hand", ERROR_NOT_ENOUGH_MEMORY);
+    *pixels = static_cast<std::uint8_t *>(bits);
+    return bitmap;
+}
+
+Bitmap resized(HBITMAP bitmap, SIZE size)
+{
+    std::uint8_t *pixels = nullptr;
+    Bitmap copy = pixelBitmap(size, &pixels);
+    const BitmapDrawing from(bitmap);
+    const BitmapDrawing to(copy.get());
+    const SIZE original = bitmapSize(bitmap);
+    SetStretchBltMode(to.dc(), HALFTONE);
+    SetBrushOrgEx(to.dc(), 0, 0, nullptr);
+    StretchBlt(to.dc(), 0, 0, size.cx, size.cy, from.dc(), 0, 0, original.cx, original.cy, SRCCOPY);
+    return copy;
+}
+
+} // namespace
+
+Bitmap handBitmap(HINSTANCE instance, tavrolo::Hand hand, UINT dpi)
+{
+    const int percent = layout::buttonPictureScaleFor(static_cast<int>(dpi));
+    const int id = scaledBitmapId(handBitmapId(hand), percent);
     Bitmap bitmap(
         static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!bitmap)
         throwLastError("cannot load the picture of a hand from the program's resources");
-    return bitmap;
+    const layout::Size wanted = layout::buttonPictureAtDpi(static_cast<int>(dpi));
+    const SIZE size = bitmapSize(bitmap.get());
+    if (size.cx == wanted.width && size.cy == wanted.height)
+        return bitmap;
+    return resized(bitmap.get(), {wanted.width, wanted.height});
+}
+
+Bitmap pressedLook(HBITMAP picture, UINT dpi)
+{
+    const SIZE size = bitmapSize(picture);
+    std::uint8_t *pixels = nullptr;
+    Bitmap pressed = pixelBitmap(size, &pixels);
+    const BitmapDrawing from(picture);
+    const BitmapDrawing to(pressed.get());
+    BitBlt(to.dc(), 0, 0, size.cx, size.cy, from.dc(), 0, 0, SRCCOPY);
+    GdiFlush(); // before the pixels are touched directly
+
+    // Shaded as if under black at 48/255 opacity.
+    constexpr unsigned shade = 48;
+    for (std::uint8_t &channel : std::span(pixels, static_cast<std::size_t>(size.cx) * size.cy * 4))
+        channel = static_cast<std::uint8_t>((channel * (255 - shade) + 127) / 255);
+
+    const int frame = std::max(1, MulDiv(4, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI));
+    const HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
+    for (const RECT &edge : {RECT {0, 0, size.cx, frame}, RECT {0, size.cy - frame, size.cx, size.cy},
+             RECT {0, 0, frame, size.cy}, RECT {size.cx - frame, 0, size.cx, size.cy}})
+        FillRect(to.dc(), &edge, highlight);
+    return pressed;
 }
 
 SIZE bitmapSize(HBITMAP bitmap)
@@ -23,29 +123,4 @@ SIZE bitmapSize(HBITMAP bitmap)
     BITMAP info {};
     GetObjectW(bitmap, sizeof(info), &info);
     return {info.bmWidth, info.bmHeight};
-}
-
-Bitmap scaledBitmap(HBITMAP bitmap, SIZE size)
-{
-    const HDC screen = GetDC(nullptr);
-    Bitmap scaled(CreateCompatibleBitmap(screen, size.cx, size.cy));
-    const HDC from = CreateCompatibleDC(screen);
-    const HDC to = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    if (!scaled || from == nullptr || to == nullptr) {
-        DeleteDC(from);
-        DeleteDC(to);
-        throw WindowsError("cannot scale a picture of a hand", ERROR_NOT_ENOUGH_MEMORY);
-    }
-    const HGDIOBJ oldFrom = SelectObject(from, bitmap);
-    const HGDIOBJ oldTo = SelectObject(to, scaled.get());
-    const SIZE original = bitmapSize(bitmap);
-    SetStretchBltMode(to, HALFTONE);
-    SetBrushOrgEx(to, 0, 0, nullptr);
-    StretchBlt(to, 0, 0, size.cx, size.cy, from, 0, 0, original.cx, original.cy, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
-    return scaled;
 }

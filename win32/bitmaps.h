@@ -6,10 +6,17 @@
 
 #include <windows.h>
 
-// The pictures the program carries: each hand's 101 x 95 bitmap.
-[[nodiscard]] Bitmap handBitmap(HINSTANCE instance, tavrolo::Hand hand);
+// The pictures the program carries: each hand drawn for the choice buttons at
+// 100 % (101 x 95) and at each larger screen scale Windows offers.
+
+// The hand's picture for a screen of `dpi` dots per inch, at the size the
+// buttons show it: the set drawn for that scale, else the nearest above
+// shrunk to fit (the largest enlarged past 300 %).
+[[nodiscard]] Bitmap handBitmap(HINSTANCE instance, tavrolo::Hand hand, UINT dpi = USER_DEFAULT_SCREEN_DPI);
+// The chosen look of a choice button: its picture shaded and framed in the
+// system's highlight colour (which a high-contrast theme sets), the frame
+// 4 pixels wide at 100 %.
+[[nodiscard]] Bitmap pressedLook(HBITMAP picture, UINT dpi);
 [[nodiscard]] SIZE bitmapSize(HBITMAP bitmap);
-// A copy of the bitmap at another size, resampled smoothly (halftone).
-[[nodiscard]] Bitmap scaledBitmap(HBITMAP bitmap, SIZE size);
 
 #endif

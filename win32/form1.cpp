@@ -80,6 +80,20 @@ LRESULT CALLBACK placeOutcomeBox(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(hook, code, wParam, lParam);
 }
 
+// The choices' group box: it names their group, and leaves its place to them.
+LRESULT CALLBACK paintNothing(
+    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR /*data*/)
+{
+    switch (message) {
+    case WM_PAINT: ValidateRect(window, nullptr); return 0;
+    case WM_ERASEBKGND:
+    case WM_PRINTCLIENT: return 1;
+    case WM_NCDESTROY: RemoveWindowSubclass(window, paintNothing, 0); break;
+    default: break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
 } // namespace
 
 Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
@@ -118,6 +132,7 @@ void Form1::forgetWindow()
     if (m_window == nullptr)
         return;
     SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    m_description.reset();
     DestroyWindow(m_window);
     m_window = nullptr;
 }
@@ -146,12 +161,18 @@ void Form1::createControls()
     }
     m_image1 = createControl(L"STATIC", WS_VISIBLE | WS_BORDER | SS_OWNERDRAW, Image1Id);
     m_label1 = createControl(L"STATIC", WS_BORDER | WS_DISABLED, Label1Id);
+    // Screen readers name a radio group by the group box around it. This one
+    // stands behind the choices and paints nothing, as the window has no frame there.
+    m_choiceGroup = createControl(L"BUTTON", WS_VISIBLE | BS_GROUPBOX, ChoiceGroupId);
+    SetWindowTextW(m_choiceGroup, widen(layout::choiceGroupName).c_str());
+    SetWindowSubclass(m_choiceGroup, paintNothing, 0, 0);
+    m_description.emplace(m_window, widen(layout::formDescription));
 
     // Windows takes the tab order, and the radio group, from the order of the
     // controls on the window: Option1, Option2, Option3, pb1, Label1.
     auto [option1, option2, option3] = m_options;
     HWND previous = HWND_TOP;
-    for (HWND control : {option1, option2, option3, m_pb1->handle(), m_label1, m_image1}) {
+    for (HWND control : {option1, option2, option3, m_pb1->handle(), m_label1, m_image1, m_choiceGroup}) {
         SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control;
     }
@@ -160,6 +181,7 @@ void Form1::createControls()
     // The fist is pressed from the start, so a player who has not chosen yet
     // at the first reveal still gets a game rather than one that has stopped.
     SendMessageW(option1, BM_SETCHECK, BST_CHECKED, 0);
+    showChoicePictures();
     m_focus = option1;
 }
 
@@ -185,16 +207,40 @@ void Form1::layOut(UINT dpi)
     place(m_pb1->handle(), layout::pb1, dpi);
     place(m_image1, layout::image1, dpi);
     place(m_label1, layout::label1, dpi);
+    for (const ChoiceButton button : layout::choiceButtonsAsMade)
+        place(m_options.at(buttonIndex(button)), layout::option(button), dpi);
+    const layout::Place first = layout::option(ChoiceButton::Option1);
+    const layout::Place last = layout::option(ChoiceButton::Option3);
+    place(m_choiceGroup, {first.left, first.top, last.right() - first.left, first.height}, dpi);
+    m_dpi = dpi;
+    makeChoicePictures();
+}
+
+// The hands drawn for the window's scale, and the pressed look in the
+// system's present highlight colour.
+void Form1::makeChoicePictures()
+{
+    std::array<ChoicePictures, 3> pictures;
     for (const Hand hand : tavrolo::allHands) {
-        const ChoiceButton button = tavrolo::choiceButton(hand);
-        const std::size_t index = buttonIndex(button);
-        place(m_options.at(index), layout::option(button), dpi);
-        Bitmap picture = handBitmap(m_instance, hand);
-        if (dpi != USER_DEFAULT_SCREEN_DPI)
-            picture = scaledBitmap(
-                picture.get(), {scaled(layout::buttonPicture.width, dpi), scaled(layout::buttonPicture.height, dpi)});
-        SendMessageW(m_options.at(index), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.get()));
-        m_optionPictures.at(index) = std::move(picture); // the button does not own it
+        ChoicePictures &made = pictures.at(buttonIndex(tavrolo::choiceButton(hand)));
+        made.released = handBitmap(m_instance, hand, m_dpi);
+        made.pressed = pressedLook(made.released.get(), m_dpi);
+    }
+    // The buttons take the new pictures before the old ones go.
+    std::swap(m_optionPictures, pictures);
+    showChoicePictures();
+}
+
+// Each button shows the picture of its state: the pressed button's picture
+// carries the pressed look, since a picture hides the button's own.
+void Form1::showChoicePictures()
+{
+    for (std::size_t index = 0; index < m_options.size(); ++index) {
+        const bool pressed = SendMessageW(m_options.at(index), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        const ChoicePictures &pictures = m_optionPictures.at(index);
+        const HBITMAP picture = pressed ? pictures.pressed.get() : pictures.released.get();
+        if (reinterpret_cast<HBITMAP>(SendMessageW(m_options.at(index), BM_GETIMAGE, IMAGE_BITMAP, 0)) != picture)
+            SendMessageW(m_options.at(index), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
     }
 }
 
@@ -245,6 +291,16 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         drawImage1(item);
         return TRUE;
     }
+    case WM_COMMAND:
+        // A click, a key or an arrow has pressed a choice.
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= Option1Id && LOWORD(wParam) <= Option3Id)
+            showChoicePictures();
+        break;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        // A high-contrast theme, say, has a highlight colour of its own.
+        makeChoicePictures();
+        break;
     case WM_ACTIVATE:
         // A window that is not a dialog box keeps its focused control itself.
         if (LOWORD(wParam) == WA_INACTIVE)
@@ -263,6 +319,7 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case readyTheFirstReveal: m_revealPictures.startHelperAhead(); return 0;
     case WM_DESTROY:
         // Closing the window ends the program.
+        m_description.reset();
         PostQuitMessage(0);
         return 0;
     default: break;
@@ -370,7 +427,7 @@ tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
 std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)
 {
     m_pictureHand = hand;
-    return std::make_unique<BitmapPicture>(handBitmap(m_instance, hand));
+    return std::make_unique<BitmapPicture>(handBitmap(m_instance, hand, m_dpi));
 }
 
 void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
@@ -407,6 +464,10 @@ void Form1::showMessage(const std::string &text)
     ClientToScreen(m_window, &topCentre);
     BoxPlace place {topCentre, SetWindowsHookExW(WH_CBT, placeOutcomeBox, nullptr, GetCurrentThreadId())};
     boxPlace = &place;
+    // What the picture box's new name tells MSAA clients, UI Automation
+    // clients hear at once, with the outcome.
+    if (m_pictureHand)
+        announce(m_image1, widen(layout::computersHand(*m_pictureHand) + ". " + text));
     // Owned by the window, so modal to it.
     MessageBoxW(m_window, widen(text).c_str(), widen(std::string(layout::applicationName)).c_str(), MB_OK);
     boxPlace = nullptr;

@@ -1,6 +1,7 @@
 #ifndef TAVROLO_WIN32_FORM1_H
 #define TAVROLO_WIN32_FORM1_H
 
+#include "assistivetools.h"
 #include "formcontrols.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
@@ -35,7 +36,8 @@ struct Form1Setup {
 class Form1 final : public tavrolo::FormControls {
 public:
     // The controls' ids, by which a program that watches the game finds them.
-    enum ControlId : int { Option1Id = 1, Option2Id, Option3Id, Pb1Id, Image1Id, Label1Id };
+    // The choices' group box draws nothing: it only names their group to assistive tools.
+    enum ControlId : int { Option1Id = 1, Option2Id, Option3Id, Pb1Id, Image1Id, Label1Id, ChoiceGroupId };
 
     explicit Form1(HINSTANCE instance, const Form1Setup &setup = {});
     ~Form1() override;
@@ -74,6 +76,8 @@ private:
     void forgetWindow();
     HWND createControl(const wchar_t *windowClass, DWORD style, ControlId id);
     void layOut(UINT dpi);
+    void makeChoicePictures();
+    void showChoicePictures();
     void drawImage1(const DRAWITEMSTRUCT &item) const;
     void onTimerTick();
 
@@ -90,13 +94,22 @@ private:
     FormTimer m_timer1;
     std::optional<FormProgressBar> m_pb1;
     std::array<HWND, 3> m_options {}; // indexed by ChoiceButton: Option1, Option2, Option3
-    std::array<Bitmap, 3> m_optionPictures {}; // the same, at the window's scale
+    // A choice button's pictures at the window's scale. The button shows one at
+    // a time, and does not own it.
+    struct ChoicePictures {
+        Bitmap released;
+        Bitmap pressed;
+    };
+    std::array<ChoicePictures, 3> m_optionPictures {}; // indexed as m_options
+    UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
+    HWND m_choiceGroup = nullptr;
     HWND m_image1 = nullptr;
     HWND m_label1 = nullptr;
     std::string m_lastCaption; // the caption last given to Label1, for a turn that outlives the window
     HWND m_focus = nullptr; // the control that had the focus when the window was last active
     std::unique_ptr<tavrolo::Picture> m_image1Picture;
     std::optional<tavrolo::Hand> m_pictureHand; // the hand of the picture last asked for, which Image1 is named for
+    std::optional<FormDescription> m_description;
 
     RevealPictureLoader m_revealPictures;
     tavrolo::ClockSeededRandom m_clockSeededRandom;

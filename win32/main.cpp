@@ -5,6 +5,7 @@
 #include "windowserror.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <windows.h>
 
 #include <exception>
@@ -30,9 +31,17 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lp
         INITCOMMONCONTROLSEX controls {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
         if (InitCommonControlsEx(&controls) == 0)
             return fail("the common controls (the progress bar) cannot be loaded");
-        Form1 form(hInstance);
-        form.show(nShowCmd);
-        return runMessageLoop(form);
+        // For the window's description to screen readers; the game plays on without it.
+        const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        int status = 0;
+        {
+            Form1 form(hInstance);
+            form.show(nShowCmd);
+            status = runMessageLoop(form);
+        }
+        if (com)
+            CoUninitialize();
+        return status;
     } catch (const std::exception &error) {
         return fail(error.what());
     }

@@ -57,7 +57,7 @@ QString spokenName(Hand hand)
 
 QString computersHand(Hand hand)
 {
-    return Form1::tr("Il computer ha scelto %1").arg(spokenName(hand));
+    return QString::fromStdString(layout::computersHand(hand));
 }
 
 // Message boxes are as narrow as their text, which leaves a window manager no

@@ -1,6 +1,7 @@
 #include "formaccessibility.h"
 
 #include "choicerow.h"
+#include "formlayout.h"
 #include "formprogressbar.h"
 
 #include <QAbstractButton>
@@ -59,11 +60,8 @@ public:
     {
         if (kind == QAccessible::Name)
             return widget()->windowTitle();
-        if (kind == QAccessible::Description) {
-            return QCoreApplication::translate("Form1",
-                "Sasso, carta, forbici contro il computer. Scegli la tua mano prima che la barra si "
-                "riempia: allora il computer mostra la sua e ti dice se hai vinto.");
-        }
+        if (kind == QAccessible::Description)
+            return QString::fromUtf8(tavrolo::formlayout::formDescription);
         return ContainerAccessible::text(kind);
     }
 };
@@ -71,7 +69,7 @@ public:
 class ChoiceRowAccessible final : public ContainerAccessible {
 public:
     explicit ChoiceRowAccessible(QWidget *row)
-        : ContainerAccessible(row, QAccessible::Grouping, QCoreApplication::translate("Form1", "La tua mano"))
+        : ContainerAccessible(row, QAccessible::Grouping, QString::fromUtf8(tavrolo::formlayout::choiceGroupName))
     {
     }
 };

@@ -3,6 +3,7 @@
 
 #include "checks.h"
 #include "form1.h"
+#include "formlayout.h"
 #include "kernelhandle.h"
 #include "listrandom.h"
 #include "messageloop.h"
@@ -14,12 +15,15 @@
 #include <oleacc.h>
 #include <psapi.h>
 #include <tlhelp32.h>
+#include <uiautomationclient.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -117,8 +121,8 @@ void windowAndControls()
     std::vector<int> order;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         order.push_back(GetDlgCtrlID(child));
-    const std::vector<int> tabOrder {
-        Form1::Option1Id, Form1::Option2Id, Form1::Option3Id, Form1::Pb1Id, Form1::Label1Id, Form1::Image1Id};
+    const std::vector<int> tabOrder {Form1::Option1Id, Form1::Option2Id, Form1::Option3Id, Form1::Pb1Id,
+        Form1::Label1Id, Form1::Image1Id, Form1::ChoiceGroupId};
     checks.verify(order == tabOrder, "the tab order is Option1, Option2, Option3, pb1, Label1");
     // Tab stays on the choices: they are one tab stop, and nothing else takes the focus.
     const HWND option1 = GetDlgItem(window, Form1::Option1Id);
@@ -144,6 +148,7 @@ void choicesAreOneGroup()
 // What an MSAA client (as a screen reader starts) reads of a control.
 struct Accessible {
     std::string name;
+    std::string description;
     long role = 0;
     long state = 0;
 };
@@ -163,6 +168,10 @@ Accessible readAccessible(HWND control)
     if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr)
         read.name = narrow(name);
     SysFreeString(name);
+    BSTR description = nullptr;
+    if (SUCCEEDED(accessible->get_accDescription(self, &description)) && description != nullptr)
+        read.description = narrow(description);
+    SysFreeString(description);
     VARIANT value {};
     if (SUCCEEDED(accessible->get_accRole(self, &value)) && value.vt == VT_I4)
         read.role = value.lVal;
@@ -171,6 +180,44 @@ Accessible readAccessible(HWND control)
         read.state = value.lVal;
     VariantClear(&value);
     accessible->Release();
+    return read;
+}
+
+// What a UI Automation client reads of a control: its name and control type,
+// through UI Automation's core functions (Windows' own library; the build has
+// no import library for it). Empty where the system has no UI Automation.
+struct Automation {
+    std::string name;
+    int controlType = 0;
+};
+constexpr int radioButtonControlType = 50013; // UIA_RadioButtonControlTypeId, which mingw-w64 lacks
+
+std::optional<Automation> readAutomation(HWND control)
+{
+    using Node = void *;
+    using NodeFromHandle = HRESULT(WINAPI *)(HWND, Node *);
+    using GetPropertyValue = HRESULT(WINAPI *)(Node, int, VARIANT *);
+    using NodeRelease = BOOL(WINAPI *)(Node);
+    static const HMODULE library = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library == nullptr)
+        return std::nullopt;
+    const auto function = [&](const char *name) { return reinterpret_cast<void *>(GetProcAddress(library, name)); };
+    const auto nodeFromHandle = reinterpret_cast<NodeFromHandle>(function("UiaNodeFromHandle"));
+    const auto getPropertyValue = reinterpret_cast<GetPropertyValue>(function("UiaGetPropertyValue"));
+    const auto nodeRelease = reinterpret_cast<NodeRelease>(function("UiaNodeRelease"));
+    Node node = nullptr;
+    if (nodeFromHandle == nullptr || getPropertyValue == nullptr || nodeRelease == nullptr
+        || FAILED(nodeFromHandle(control, &node)))
+        return std::nullopt;
+    Automation read;
+    VARIANT value {};
+    if (SUCCEEDED(getPropertyValue(node, UIA_NamePropertyId, &value)) && value.vt == VT_BSTR)
+        read.name = narrow(value.bstrVal);
+    VariantClear(&value);
+    if (SUCCEEDED(getPropertyValue(node, UIA_ControlTypePropertyId, &value)) && value.vt == VT_I4)
+        read.controlType = value.lVal;
+    VariantClear(&value);
+    nodeRelease(node);
     return read;
 }
 
@@ -326,17 +373,158 @@ bool underWine()
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+// A picture's pixels, 0x00RRGGBB, row after row from the top.
+struct Pixels {
+    SIZE size {};
+    std::vector<std::uint32_t> values;
+
+    [[nodiscard]] std::uint32_t at(LONG x, LONG y) const
+    {
+        return values.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(size.cx) + static_cast<std::size_t>(x));
+    }
+};
+
+// What `dc` shows from (0, 0), `size` pixels of it.
+Pixels readPixels(HDC dc, SIZE size)
+{
+    Pixels read {size, std::vector<std::uint32_t>(static_cast<std::size_t>(size.cx) * size.cy)};
+    BITMAPINFO info {};
+    info.bmiHeader = {sizeof(info.bmiHeader), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    const HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC to = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(to, copy);
+    BitBlt(to, 0, 0, size.cx, size.cy, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::memcpy(read.values.data(), bits, read.values.size() * sizeof(std::uint32_t));
+    SelectObject(to, old);
+    DeleteDC(to);
+    DeleteObject(copy);
+    for (std::uint32_t &value : read.values)
+        value &= 0xffffffU;
+    return read;
+}
+
+// A button as the screen shows it.
+Pixels screenshot(HWND control)
+{
+    const HDC dc = GetDC(control);
+    Pixels shot = readPixels(dc, tavrolo::test::clientSize(control));
+    ReleaseDC(control, dc);
+    return shot;
+}
+
+// A picture file as it is, not as the program's resources carry it.
+Pixels readPictureFile(const fs::path &file)
+{
+    const HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageW(nullptr, file.wstring().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (bitmap == nullptr)
+        return {};
+    BITMAP info {};
+    GetObjectW(bitmap, sizeof(info), &info);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    Pixels read = readPixels(dc, {info.bmWidth, info.bmHeight});
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return read;
+}
+
+// Whether `picture` is in `shot` pixel for pixel, somewhere.
+bool contains(const Pixels &shot, const Pixels &picture)
+{
+    for (LONG top = 0; top + picture.size.cy <= shot.size.cy; ++top) {
+        for (LONG left = 0; left + picture.size.cx <= shot.size.cx; ++left) {
+            bool same = true;
+            for (LONG y = 0; same && y < picture.size.cy; ++y) {
+                for (LONG x = 0; same && x < picture.size.cx; ++x)
+                    same = shot.at(left + x, top + y) == picture.at(x, y);
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Lets the window paint what it has been told to.
+void pumpMessages(DWORD milliseconds)
+{
+    const ULONGLONG until = GetTickCount64() + milliseconds;
+    while (GetTickCount64() < until) {
+        MSG message {};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+// On the screen, each released button shows its hand exactly as
+// tools/drawpictures drew it for the screen's scale (the committed 101 x 95
+// bitmap at 96 dots per inch), and the pressed one looks unlike it: shaded and
+// framed over at least a third of its face.
+void buttonsDrawnForTheScale()
+{
+    std::array<wchar_t, MAX_PATH> folder {};
+    if (GetEnvironmentVariableW(L"TAVROLO_PICTURES", folder.data(), static_cast<DWORD>(folder.size())) == 0) {
+        checks.verify(false, "TAVROLO_PICTURES names the folder of the drawn pictures");
+        return;
+    }
+    const int percent = tavrolo::formlayout::buttonPictureScaleFor(static_cast<int>(expectedDpi));
+    checks.compare(tavrolo::formlayout::dpiOfScale(percent), static_cast<int>(expectedDpi), "a scale Windows offers");
+    std::ostringstream suffixText; // (concatenated strings here set off a false alarm of GCC 12's)
+    if (percent != 100)
+        suffixText << '-' << percent;
+    suffixText << ".bmp";
+    const std::string suffix = suffixText.str();
+
+    Form1 form(instance);
+    form.show(SW_SHOWNORMAL);
+    form.setTimerEnabled(false); // no reveal, and no box, while the buttons are looked at
+    const std::array<const char *, 3> files {"fist", "scissors", "paper"};
+    for (int id = Form1::Option1Id; id <= Form1::Option3Id; ++id) {
+        const std::string which = files.at(static_cast<std::size_t>(id - Form1::Option1Id));
+        const Pixels drawn = readPictureFile(fs::path(folder.data()) / (which + suffix));
+        checks.verify(!drawn.values.empty(), which + suffix + " can be read");
+        const HWND button = GetDlgItem(form.handle(), id);
+
+        // Another button pressed, then this one.
+        SendDlgItemMessageW(
+            form.handle(), id == Form1::Option1Id ? Form1::Option2Id : Form1::Option1Id, BM_CLICK, 0, 0);
+        pumpMessages(150);
+        const Pixels released = screenshot(button);
+        SendMessageW(button, BM_CLICK, 0, 0);
+        pumpMessages(150);
+        const Pixels pressed = screenshot(button);
+
+        checks.verify(contains(released, drawn), which + ": the released button shows " + which + suffix);
+        std::size_t differing = 0;
+        for (std::size_t index = 0; index < released.values.size(); ++index)
+            differing += released.values.at(index) != pressed.values.at(index) ? 1 : 0;
+        checks.verify(differing * 3 >= released.values.size(),
+            which + ": the pressed face differs over " + std::to_string(differing) + " of "
+                + std::to_string(released.values.size()) + " pixels");
+    }
+}
+
 // Read through MSAA: the choices by their hands' names, as radio buttons, the
 // pressed one checked; the bar as a progress bar; the picture box named for
 // the computer's hand while the box is open, and nameless between turns.
 // Wine's accessibility layer (8.0) knows no roles or states for buttons and
-// progress bars, only their names: there, roles and states are not checked.
+// progress bars, only their names, and no Dynamic Annotation: there, roles,
+// states and the window's description are not checked. Its UI Automation has
+// no providers for plain windows yet: there, UI Automation is not read.
 void namedToAssistiveTools()
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const bool rolesKnown = !underWine();
     if (!rolesKnown)
-        std::cout << "  (under wine: the controls' roles and states are not checked)" << std::endl;
+        std::cout << "  (under wine: the controls' roles and states and the window's description are not checked)"
+                  << std::endl;
     {
         const Form1 form(instance);
         const std::array<const char *, 3> names {"Pugno", "Forbici", "Carta"};
@@ -353,25 +541,68 @@ void namedToAssistiveTools()
         if (rolesKnown)
             checks.compare(readAccessible(GetDlgItem(form.handle(), Form1::Pb1Id)).role, long {ROLE_SYSTEM_PROGRESSBAR},
                 "the bar's role");
+
+        const Accessible window = readAccessible(form.handle());
+        checks.compare(window.name, std::string("Form1"), "the window's name");
+        // Wine (8.0) takes no Dynamic Annotation: its annotation service is a stub.
+        if (rolesKnown)
+            checks.compare(
+                window.description, std::string(tavrolo::formlayout::formDescription), "the window's description");
+        // The choices' group: a group box named for it, around all three.
+        const HWND group = GetDlgItem(form.handle(), Form1::ChoiceGroupId);
+        checks.compare(readAccessible(group).name, std::string("La tua mano"), "the choices' group");
+        if (rolesKnown)
+            checks.compare(readAccessible(group).role, long {ROLE_SYSTEM_GROUPING}, "the group's role");
+        RECT around {};
+        GetWindowRect(group, &around);
+        for (int id = Form1::Option1Id; id <= Form1::Option3Id; ++id) {
+            RECT button {};
+            GetWindowRect(GetDlgItem(form.handle(), id), &button);
+            RECT both {};
+            UnionRect(&both, &around, &button);
+            checks.verify(EqualRect(&both, &around) != 0, "button " + std::to_string(id) + " is inside the group");
+        }
+
+        // The same through UI Automation, where the system has it.
+        if (const std::optional<Automation> option1 = readAutomation(GetDlgItem(form.handle(), Form1::Option1Id))) {
+            checks.compare(option1->name, std::string("Pugno"), "UI Automation: the first choice's name");
+            checks.compare(readAutomation(group).value_or(Automation {}).name, std::string("La tua mano"),
+                "UI Automation: the group's name");
+            if (rolesKnown)
+                checks.compare(option1->controlType, radioButtonControlType, "UI Automation: a radio button");
+        } else {
+            std::cout << "  (no UI Automation on this system: read through MSAA only)" << std::endl;
+        }
     }
 
     PlayOptions options;
     std::vector<std::string> pictureNames;
     const auto pictureName
         = [](const Form1 &form) { return readAccessible(GetDlgItem(form.handle(), Form1::Image1Id)).name; };
+    std::vector<std::string> automationNames;
+    const auto automationName = [](const Form1 &form) {
+        return readAutomation(GetDlgItem(form.handle(), Form1::Image1Id)).value_or(Automation {}).name;
+    };
     options.afterTick = [&](Form1 &form, int tick) {
-        if (tick == 10)
+        if (tick == 10) {
             pictureNames.push_back(pictureName(form));
+            automationNames.push_back(automationName(form));
+        }
     };
     options.atBox = [&](Form1 &form, int code) {
-        if (code == HCBT_CREATEWND)
+        if (code == HCBT_CREATEWND) {
             pictureNames.push_back(pictureName(form));
+            automationNames.push_back(automationName(form));
+        }
         return false;
     };
     // The scissors, then the paper.
     static_cast<void>(play({0.5, 0.9}, 2, options));
     checks.verify(pictureNames == std::vector<std::string> {"", "Forbici", "Carta"},
         "the picture box's names: nameless, then the hands revealed");
+    if (readAutomation(GetDesktopWindow()))
+        checks.verify(automationNames == std::vector<std::string> {"", "Forbici", "Carta"},
+            "UI Automation: the picture box's names");
     CoUninitialize();
 }
 
@@ -729,6 +960,7 @@ int main(int argc, char **argv)
         {
             {"windowAndControls", windowAndControls},
             {"choicesAreOneGroup", choicesAreOneGroup},
+            {"buttonsDrawnForTheScale", buttonsDrawnForTheScale},
             {"wholeTurnsThroughTheWindow", wholeTurnsThroughTheWindow},
             {"ticksGoOnInModalLoops", ticksGoOnInModalLoops},
             {"closingMidTurnIsQuiet", closingMidTurnIsQuiet},

@@ -2,7 +2,7 @@
 """Reads the version record, the icon, the manifest, the buttons' pictures
 and the imported libraries back from the built Windows program.
 
-    check_resources.py Tavrolo.exe
+    check_resources.py Tavrolo.exe PICTURES_DIR
 """
 import os
 import struct
@@ -14,9 +14,10 @@ RT_BITMAP, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 2, 3, 14, 16, 24
 ITALIAN = 0x0410
 # Libraries that come with every Windows: the program needs no others.
 SYSTEM_LIBRARIES = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
-                    "user32.dll", "windowscodecs.dll", "winmm.dll"}
+                    "oleaut32.dll", "user32.dll", "windowscodecs.dll", "winmm.dll"}
 
 failures = []
+pictures_dir = None  # where tools/drawpictures wrote the hands
 
 
 def check(ok, what):
@@ -99,12 +100,28 @@ def check_helper(helper):
     check("windowscodecs.dll" in imported, "the helper runs the imaging component")
 
 
+HANDS = {101: "fist", 102: "scissors", 103: "paper"}
+SCALES = (100, 125, 150, 175, 200, 250, 300)
+
+
 def check_pictures(pe):
-    pictures = resources(pe, RT_BITMAP)
-    check(len(pictures) == 3, "three bitmaps: found %d" % len(pictures))
-    for name, _, data in pictures:
-        width, height, _, bits = struct.unpack_from("<iiHH", data, 4)
-        check((width, height, bits) == (101, 95, 24), "bitmap %s is 101x95 at 24 bits: %s" % (name, (width, height, bits)))
+    """Each hand at every scale, exactly the bitmap file tools/drawpictures wrote
+    (less its file header), the id being the hand's plus ten times the scale."""
+    found = {name: data for name, _, data in resources(pe, RT_BITMAP)}
+    wanted = {}
+    for hand, file in HANDS.items():
+        for percent in SCALES:
+            name = "%s.bmp" % file if percent == 100 else "%s-%d.bmp" % (file, percent)
+            wanted[hand if percent == 100 else hand + 10 * percent] = (name, percent)
+    check(sorted(found) == sorted(wanted), "the bitmaps' ids: %s" % sorted(found))
+    for id, (name, percent) in wanted.items():
+        with open(os.path.join(pictures_dir, name), "rb") as file:
+            check(found.get(id) == file.read()[14:], "bitmap %d is %s byte for byte" % (id, name))
+        if id in found:
+            dpi = percent * 96 // 100
+            size = struct.unpack_from("<ii", found[id], 4)
+            check(size == ((101 * dpi + 48) // 96, (95 * dpi + 48) // 96), "bitmap %d's size at %d %%: %s"
+                  % (id, percent, size))
 
 
 def check_imports(pe):
@@ -116,6 +133,8 @@ def check_imports(pe):
 def main():
     pe = pefile.PE(sys.argv[1])
     helper = pefile.PE(os.path.join(os.path.dirname(sys.argv[1]), "TavroloPictureHelper.exe"))
+    global pictures_dir
+    pictures_dir = sys.argv[2]
     for part, program in ((check_version, pe), (check_icon, pe), (check_manifest, pe), (check_pictures, pe),
                           (check_imports, pe), (check_helper, helper)):
         before = len(failures)

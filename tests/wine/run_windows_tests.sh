@@ -3,12 +3,13 @@
 # that is made here and removed afterwards, with the wine server stopped.
 # Needs an X display (the test runs it under xvfb-run).
 #
-#   run_windows_tests.sh WINDOWS_BUILD_DIR SAMPLES_DIR WINE_DIR WRITEBADREVEALFILES
+#   run_windows_tests.sh WINDOWS_BUILD_DIR SAMPLES_DIR WINE_DIR WRITEBADREVEALFILES PICTURES_DIR
 set -euo pipefail
 build=$(realpath "$1")
 samples=$(realpath "$2")
 wine=$3
 write_bad_reveal_files=$4
+pictures=$(realpath "$5")
 here=$(dirname "$(realpath "$0")")
 source "$here/../../tools/private-wine.sh"
 
@@ -26,6 +27,9 @@ mkdir "$work/hostile"
 "$write_bad_reveal_files" "$work/hostile"
 export TAVROLO_HOSTILE_FILES
 TAVROLO_HOSTILE_FILES=$(windows_path "$work/hostile")
+# The hands as tools/drawpictures drew them, which the buttons must show.
+export TAVROLO_PICTURES
+TAVROLO_PICTURES=$(windows_path "$pictures")
 cd "$work/samples"
 
 status=0
@@ -33,11 +37,15 @@ echo "--- Form1 over the Windows API"
 "$wine/wine64" "$build/tests/win32/tst_win32form.exe" || status=1
 echo "--- the built program"
 "$wine/wine64" "$build/tests/win32/tst_realprogram.exe" "$(windows_path "$build/win32/Tavrolo.exe")" || status=1
-echo "--- Form1 on a HiDPI screen (150 %)"
-"$wine/wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
-"$wine/wineserver" -k # the screen's scale is read when wine starts
-"$wine/wineserver" -w
-"$wine/wine64" "$build/tests/win32/tst_win32form.exe" 144 windowAndControls || status=1
+for dpi in 144 192; do
+    echo "--- Form1 on a HiDPI screen ($((dpi * 100 / 96)) %)"
+    "$wine/wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
+    "$wine/wineserver" -k # the screen's scale is read when wine starts
+    "$wine/wineserver" -w
+    for case in windowAndControls buttonsDrawnForTheScale; do
+        "$wine/wine64" "$build/tests/win32/tst_win32form.exe" $dpi $case || status=1
+    done
+done
 echo "--- what the program carries"
-/usr/bin/python3 "$here/check_resources.py" "$build/win32/Tavrolo.exe" || status=1
+/usr/bin/python3 "$here/check_resources.py" "$build/win32/Tavrolo.exe" "$pictures" || status=1
 exit $status

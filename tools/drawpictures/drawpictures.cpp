@@ -1,4 +1,5 @@
-// Draws the game's pictures anew: the three hands of the choice buttons, the
+// Draws the game's pictures anew: the three hands of the choice buttons (also
+// at each screen scale the Windows program is offered), the
 // application icon (as .ico, as PNGs for every size a desktop asks for and as
 // SVG) and the sample reveal pictures of the computer's hands. Run it as `drawpictures WINDOW_PICTURES_DIR
 // SAMPLES_DIR`.
@@ -54,6 +55,17 @@ int main(int argc, char *argv[])
     for (const Named &named : hands) {
         ok &= save(drawHand(named.hand, buttonPictureSize, playerHandColours()), pictures.filePath(named.buttonFile));
         ok &= save(drawHand(named.hand, revealPictureSize, computer, true), samples.filePath(named.revealFile));
+        // The Windows program carries the buttons' hands drawn for each screen
+        // scale it is offered, as the Linux window draws them for its screen.
+        for (const int percent : tavrolo::formlayout::buttonPictureScales) {
+            if (percent == 100)
+                continue; // the committed bitmap above
+            const auto size = tavrolo::formlayout::buttonPictureAtDpi(tavrolo::formlayout::dpiOfScale(percent));
+            const QString name
+                = QString::fromLatin1(named.buttonFile).replace(".bmp", QStringLiteral("-%1.bmp").arg(percent));
+            ok &= save(
+                drawHand(named.hand, QSize(size.width, size.height), playerHandColours()), pictures.filePath(name));
+        }
     }
 
     // The Windows icon's three images; its 16-colour ones are also the desktop's two smallest.
