@@ -1,5 +1,6 @@
 #include "decodepicture.h"
 
+#include "rasterformat.h"
 #include "revealfilerules.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,10 +38,12 @@ private:
     int m_fd;
 };
 
+} // namespace
+
 // Reads the file's contents: no more than the size it had when it was checked,
 // so that a file that keeps growing (or a special file that claims a size of 0)
 // cannot make the helper read on. Nothing when it was read, else why not.
-std::optional<Status> readContents(const QByteArray &fileName, QByteArray &contents)
+std::optional<Status> readPictureFile(const QByteArray &fileName, QByteArray &contents)
 {
     // Looked at before it is opened: opening a pipe or a device could block, or do something.
     struct stat info { };
@@ -73,18 +77,34 @@ std::optional<Status> readContents(const QByteArray &fileName, QByteArray &conte
     return std::nullopt;
 }
 
+namespace {
+
+std::optional<QByteArray> formatOf(const QByteArray &contents)
+{
+    const std::string_view start(contents.constData(), static_cast<std::size_t>(contents.size()));
+    if (const std::optional<std::string_view> format = rasterFormatOf(start))
+        return QByteArray(format->data(), static_cast<qsizetype>(format->size()));
+#ifdef TAVROLO_HELPER_TEST_FORMAT
+    // The suite's stand-in for a decoder that a file takes over; never in the game's own helper.
+    if (start.starts_with(TAVROLO_HELPER_TEST_FORMAT))
+        return QByteArray(TAVROLO_HELPER_TEST_FORMAT);
+#endif
+    return std::nullopt;
+}
+
 } // namespace
 
-Decoded decodePicture(const QByteArray &fileName, const QSize &box)
+Decoded decodeContents(QByteArray &contents, const QSize &box)
 {
-    QByteArray contents;
-    if (const std::optional<Status> failure = readContents(fileName, contents))
-        return {*failure, {}};
-
+    // The content decides the format, whatever the name's ending says, and
+    // only the raster formats are read.
+    const std::optional<QByteArray> format = formatOf(contents);
+    if (!format)
+        return {Status::NotAPicture, {}};
     QBuffer buffer(&contents);
     buffer.open(QIODevice::ReadOnly);
-    // The content decides the format, whatever the name's ending says.
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, *format);
+    reader.setDecideFormatFromContent(false);
     // The limit is the process's, not the reader's: the helper reads one picture a run.
     QImageReader::setAllocationLimit(static_cast<int>(maxPictureBytes / (1024LL * 1024)));
     if (const QSize size = reader.size(); size.isValid() && tooManyPixels(size.width(), size.height()))
@@ -104,6 +124,33 @@ Decoded decodePicture(const QByteArray &fileName, const QSize &box)
     if (image.isNull())
         return {Status::TooMuchMemory, {}};
     return {Status::Decoded, image};
+}
+
+void loadDecoders()
+{
+    for (const std::string_view format : rasterFormats) {
+        QByteArray nothing;
+        QBuffer buffer(&nothing);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, QByteArray(format.data(), static_cast<qsizetype>(format.size())));
+        static_cast<void>(reader.canRead()); // finds, and so loads, the format's decoder
+    }
+#ifdef TAVROLO_HELPER_TEST_FORMAT
+    QByteArray nothing;
+    QBuffer buffer(&nothing);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, TAVROLO_HELPER_TEST_FORMAT);
+    static_cast<void>(reader.canRead());
+#endif
+    // The usual path once, on a tiny bitmap, so that its code is in place.
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    QImage tiny(2, 2, QImage::Format_RGB888);
+    tiny.fill(Qt::white);
+    tiny.save(&buffer, "BMP");
+    buffer.close();
+    static_cast<void>(decodeContents(bitmap, QSize(1, 1)));
 }
 
 } // namespace tavrolo::picturehelper

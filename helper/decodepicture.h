@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 class QByteArray;
 class QSize;
 
@@ -16,9 +18,19 @@ struct Decoded {
 };
 
 // Opens the named file without blocking, refuses anything but a regular file
-// within the size bound, and decodes it by its content. A picture larger
-// than `box` comes back scaled to the box.
-Decoded decodePicture(const QByteArray &fileName, const QSize &box);
+// within the size bound, and reads its bytes into `contents`. Nothing when
+// it was read, else why not.
+std::optional<Status> readPictureFile(const QByteArray &fileName, QByteArray &contents);
+
+// Decodes a file's bytes by their content, if they are one of the raster
+// formats (rasterformat.h). A picture larger than `box` comes back scaled to the box.
+Decoded decodeContents(QByteArray &contents, const QSize &box);
+
+// Loads the decoder of every format that is read, and runs the usual path
+// once on a tiny bitmap, so that their code is in place before the game
+// asks: this counts with the helper's start, not with the reveal's time or
+// the picture's budget, and nothing is loaded once the helper is walled in.
+void loadDecoders();
 
 } // namespace tavrolo::picturehelper
 

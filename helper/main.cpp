@@ -1,16 +1,17 @@
 // The picture helper: decodes one reveal picture for the game, in a process of
 // its own, so that nothing a file does can reach the game's memory, time or life.
-// The game starts it ahead of the reveal; it loads its decoders, waits for the
-// request, sets its memory limit, decodes, answers and ends.
+// The game starts it ahead of the reveal, under a first memory limit; it loads
+// its decoders, waits for the request, tightens its memory limit, reads the
+// file, walls itself in (sandbox.h), decodes, answers and ends.
 
 #include "decodepicture.h"
 #include "memoryexhaustion.h"
 #include "picturelimits.h"
 #include "picturemessages.h"
+#include "sandbox.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
+#include <QImage>
 
 #include <cerrno>
 #include <cstdio>
@@ -44,26 +45,6 @@ void keepThreadsSmall()
         pthread_attr_destroy(&attributes);
     }
     mallopt(M_ARENA_MAX, 1);
-}
-
-// Loads every image format's decoder and runs the usual path once on a tiny
-// bitmap, so that their code is in place before the game asks: this counts
-// with the helper's start, not with the reveal's time or the picture's budget.
-void loadDecoders()
-{
-    QByteArray bitmap;
-    QBuffer buffer(&bitmap);
-    buffer.open(QIODevice::WriteOnly);
-    QImage tiny(2, 2, QImage::Format_RGB888);
-    tiny.fill(Qt::white);
-    tiny.save(&buffer, "BMP");
-    buffer.close();
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImage decoded = reader.read();
-    // Only the work counts, not the picture it makes.
-    static_cast<void>(decoded.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                          .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // Waits for the game's request on standard input, to its end.
@@ -137,8 +118,13 @@ int main()
         exitWith(Status::BadRequest);
     if (!limitMemory())
         exitWith(Status::TooMuchMemory);
+    QByteArray contents;
+    if (const std::optional<Status> failure = readPictureFile(request->fileName, contents))
+        exitWith(*failure);
 
-    const Decoded decoded = decodePicture(request->fileName, request->box);
+    // From here on the helper holds all it needs: nothing a decoder does can reach beyond it.
+    static_cast<void>(enterSandbox());
+    const Decoded decoded = decodeContents(contents, request->box);
     if (decoded.status != Status::Decoded)
         exitWith(decoded.status);
     if (!writeAnswer(decoded.image))

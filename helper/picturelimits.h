@@ -17,6 +17,10 @@ inline constexpr std::int64_t maxPictureBytes = 16LL * 1024 * 1024;
 // Memory the helper may take on top of what it holds when it starts: the
 // file, the picture and the decoder's own work.
 inline constexpr std::int64_t memoryBudgetBytes = 40LL * 1024 * 1024;
+// The address space the helper may take from its start until it is asked,
+// when its limit falls to what it then holds and the budget: a waiting helper
+// holds about 80 MiB, most of it libraries mapped but not read.
+inline constexpr std::int64_t startAddressSpaceBytes = 256LL * 1024 * 1024;
 // Processor time the helper may use in all, its start included.
 inline constexpr int cpuSeconds = 1;
 // How long the game waits for an answer once it has asked.

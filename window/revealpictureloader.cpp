@@ -1,5 +1,6 @@
 #include "revealpictureloader.h"
 
+#include "helperprocess.h"
 #include "picturelimits.h"
 #include "picturemessages.h"
 #include "printablequote.h"
@@ -21,19 +22,6 @@ namespace helper = tavrolo::picturehelper;
 
 namespace {
 
-// The limits the helper starts under: processor time, and no core dump or
-// file left behind by a decoder that crashes. Runs in the new process, before
-// the helper's program; setrlimit and _exit are safe to call there. A helper
-// that cannot be held to its limits does not run.
-void limitHelper()
-{
-    const rlimit cpu {helper::cpuSeconds, helper::cpuSeconds + 1};
-    const rlimit nothing {0, 0};
-    if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_CORE, &nothing) != 0
-        || ::setrlimit(RLIMIT_FSIZE, &nothing) != 0)
-        ::_exit(static_cast<int>(helper::Status::NotLimited));
-}
-
 std::int64_t nanoseconds(const timespec &time)
 {
     return std::int64_t {time.tv_sec} * 1'000'000'000 + time.tv_nsec;
@@ -46,15 +34,6 @@ tavrolo::FileStamp stampOf(const struct stat &info)
         .size = info.st_size,
         .modifiedNs = nanoseconds(info.st_mtim),
         .changedNs = nanoseconds(info.st_ctim)};
-}
-
-// Ends a helper that is still running; it holds nothing the game needs.
-void endHelper(QProcess &helper)
-{
-    if (helper.state() != QProcess::NotRunning) {
-        helper.kill();
-        helper.waitForFinished();
-    }
 }
 
 // The processor time of the children the game has waited for, in all.
@@ -87,11 +66,7 @@ RevealPictureLoader::RevealPictureLoader(QString helperProgram) : m_helperProgra
 {
 }
 
-RevealPictureLoader::~RevealPictureLoader()
-{
-    if (m_waitingHelper)
-        endHelper(*m_waitingHelper);
-}
+RevealPictureLoader::~RevealPictureLoader() = default;
 
 QString RevealPictureLoader::installedHelper()
 {
@@ -100,14 +75,14 @@ QString RevealPictureLoader::installedHelper()
 
 void RevealPictureLoader::startHelperAheadFor(const std::vector<QByteArray> &fileNames, const QSize &box)
 {
-    if (m_waitingHelper && m_waitingHelper->state() != QProcess::NotRunning)
+    if (m_waitingHelper && m_waitingHelper->running())
         return;
     const bool needed = std::any_of(fileNames.begin(), fileNames.end(), [&](const QByteArray &fileName) {
         const Look look = lookAt(fileName);
         return look.failure.empty() && kept(fileName, look, box) == nullptr;
     });
     if (needed)
-        m_waitingHelper = startHelper();
+        m_waitingHelper = std::make_unique<HelperProcess>(m_helperProgram);
 }
 
 RevealPictureLoader::Look RevealPictureLoader::lookAt(const QByteArray &fileName)
@@ -133,19 +108,6 @@ const RevealPictureLoader::Kept *RevealPictureLoader::kept(
     return found != nullptr && found->box == box ? found : nullptr;
 }
 
-std::unique_ptr<QProcess> RevealPictureLoader::startHelper() const
-{
-    auto helper = std::make_unique<QProcess>();
-    helper->setProgram(m_helperProgram);
-    // The decoders' own complaints would reach the player's terminal line by
-    // line; the game says once, in its own words, what became of the file.
-    helper->setStandardErrorFile(QProcess::nullDevice());
-    helper->setChildProcessModifier(limitHelper);
-    // It reads the file from the folder it starts in: the game's own.
-    helper->start();
-    return helper;
-}
-
 RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName, const QSize &box)
 {
     // A file that is not there, or not a regular file of a readable size,
@@ -156,46 +118,39 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName
     if (const Kept *unchanged = kept(fileName, look, box))
         return unchanged->loaded;
 
-    std::unique_ptr<QProcess> helper = std::move(m_waitingHelper);
-    if (!helper || helper->state() == QProcess::NotRunning)
-        helper = startHelper();
+    std::unique_ptr<HelperProcess> helper = std::move(m_waitingHelper);
+    if (!helper || !helper->running())
+        helper = std::make_unique<HelperProcess>(m_helperProgram);
     if (!helper->waitForStarted(helper::deadlineMilliseconds)) {
         // Not the file's doing: the next reveal tries again.
         return {{}, helper::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()))};
     }
     Loaded loaded = askHelper(*helper, fileName, box);
-    endHelper(*helper);
+    helper->end();
     // A failure is kept too: a file that costs a helper its deadline costs it once.
     m_kept.keep(fileName.toStdString(), look.stamp, look.atNs, {box, loaded});
     return loaded;
 }
 
 RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
-    QProcess &helper, const QByteArray &fileName, const QSize &box) const
+    HelperProcess &helper, const QByteArray &fileName, const QSize &box) const
 {
     // The game waits for no other child meanwhile: what its children used
     // from here to the helper's end is the helper's.
     const std::int64_t cpuBefore = childrenCpuNs();
-    helper.write(helper::encodeRequest({box, fileName}));
-    helper.closeWriteChannel();
+    const QDeadlineTimer deadline(helper::deadlineMilliseconds);
+    helper.ask(helper::encodeRequest({box, fileName}), deadline);
 
     // No more than a picture the size of the box is taken from the helper.
     const qsizetype largestAnswer = helper::largestAnswerBytes(box);
-    const QDeadlineTimer deadline(helper::deadlineMilliseconds);
-    // waitForReadyRead gives up at the end of the answer, at the helper's end or at the deadline.
-    QByteArray answer;
-    while (answer.size() <= largestAnswer && helper.waitForReadyRead(int(deadline.remainingTime())))
-        answer += helper.read(largestAnswer + 1 - answer.size());
-    answer += helper.read(largestAnswer + 1 - answer.size());
-    if (answer.size() <= largestAnswer)
-        helper.waitForFinished(int(deadline.remainingTime()));
-    if (helper.state() != QProcess::NotRunning) {
-        if (answer.size() > largestAnswer)
-            return {{}, std::string(helper::reason(helper::HelperFailure::AnswerTooLarge))};
+    const QByteArray answer = helper.readAnswer(largestAnswer, deadline);
+    if (answer.size() > largestAnswer)
+        return {{}, std::string(helper::reason(helper::HelperFailure::AnswerTooLarge))};
+    if (!helper.waitForEnd(deadline))
         return {{}, std::string(helper::reason(helper::HelperFailure::PastTheDeadline))};
-    }
-    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
-        return {{}, failureOf(helper, childrenCpuNs() - cpuBefore)};
+    const QProcess &process = helper.process();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {{}, failureOf(process, childrenCpuNs() - cpuBefore)};
     QImage image = helper::decodeAnswer(answer, box);
     if (image.isNull())
         return {{}, std::string(helper::reason(helper::HelperFailure::AnswerNotWhole))};

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class QProcess;
+class HelperProcess;
 
 // Reads the computer's reveal pictures through the picture helper: a process
 // of its own, with hard limits on memory and time, so that no file in the
@@ -60,11 +60,10 @@ private:
     };
     [[nodiscard]] const Kept *kept(const QByteArray &fileName, const Look &look, const QSize &box) const;
 
-    [[nodiscard]] std::unique_ptr<QProcess> startHelper() const;
-    [[nodiscard]] Loaded askHelper(QProcess &helper, const QByteArray &fileName, const QSize &box) const;
+    [[nodiscard]] Loaded askHelper(HelperProcess &helper, const QByteArray &fileName, const QSize &box) const;
 
     QString m_helperProgram;
-    std::unique_ptr<QProcess> m_waitingHelper;
+    std::unique_ptr<HelperProcess> m_waitingHelper;
     tavrolo::KeptPictures<Kept> m_kept;
 };
 

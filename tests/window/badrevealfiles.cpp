@@ -1,8 +1,10 @@
 #include "badrevealfiles.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QImageWriter>
@@ -244,6 +246,33 @@ QByteArray largeProgressiveJpeg()
     return jpegOf(picture, true);
 }
 
+// Where the drawing's picture from outside the folder is written.
+QString outsideBitmap()
+{
+    return QDir::temp().filePath(QStringLiteral("tavrolo-outside-%1.bmp").arg(QCoreApplication::applicationPid()));
+}
+
+// The named pipe the drawing's picture names, beside it.
+constexpr const char *pipeBeside = "tavrolo-pipe";
+
+QByteArray svgShowing(const QByteArray &href)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='131' "
+           "height='117'><image x='0' y='0' width='131' height='117' xlink:href='"
+        + href + "'/></svg>\n";
+}
+
+// 2400 x 2400 pixels of one colour, a character each.
+QByteArray largeXpm()
+{
+    constexpr int side = 2400;
+    QByteArray xpm = "/* XPM */\nstatic char *picture[] = {\n\"2400 2400 1 1\",\n\"a c #ff0000\",\n";
+    const QByteArray row = '"' + QByteArray(side, 'a') + "\",\n";
+    for (int y = 0; y < side; ++y)
+        xpm += row;
+    return xpm + "};\n";
+}
+
 QByteArray contentsOf(BadFile kind)
 {
     switch (kind) {
@@ -257,6 +286,13 @@ QByteArray contentsOf(BadFile kind)
     case BadFile::LargeProgressiveJpeg: return largeProgressiveJpeg();
     case BadFile::GifWith300FramesAt2048Square: return gifWith300FramesAt2048Square();
     case BadFile::Png16BitAt2048Square: return png16BitAt2048Square();
+    case BadFile::SvgImageOutsideTheFolder: return svgShowing(QFile::encodeName(outsideBitmap()));
+    case BadFile::SvgImageFromANamedPipe: return svgShowing(pipeBeside);
+    case BadFile::SvgWithText:
+        return "<svg xmlns='http://www.w3.org/2000/svg' width='131' height='117'><text x='10' "
+               "y='60'>Pugno</text></svg>\n";
+    case BadFile::LargeXpm: return largeXpm();
+    case BadFile::Ppm: return "P6\n2 2\n255\n" + QByteArray(12, '\x7f');
     default: return {};
     }
 }
@@ -265,6 +301,18 @@ QByteArray contentsOf(BadFile kind)
 
 BadRevealFile::BadRevealFile(BadFile kind) : m_kind(kind), m_contents(contentsOf(kind))
 {
+    if (kind == BadFile::SvgImageOutsideTheFolder) {
+        // The picture the drawing shows: one the game would show, were it not refused for its size and place.
+        QImage large(2048, 2048, QImage::Format_RGB888);
+        large.fill(Qt::magenta);
+        large.save(outsideBitmap(), "BMP");
+    }
+}
+
+BadRevealFile::~BadRevealFile()
+{
+    if (m_kind == BadFile::SvgImageOutsideTheFolder)
+        QFile::remove(outsideBitmap());
 }
 
 bool BadRevealFile::putInPlaceOf(const QString &name) const
@@ -279,6 +327,10 @@ bool BadRevealFile::putInPlaceOf(const QString &name) const
     case BadFile::DanglingLink: return QFile::link(QStringLiteral("nowhere.bmp"), name);
     case BadFile::NamedPipe: return ::mkfifo(QFile::encodeName(name).constData(), 0600) == 0;
     case BadFile::LinkToADevice: return QFile::link(QStringLiteral("/dev/tty"), name);
+    case BadFile::SvgImageFromANamedPipe:
+        if (!QFileInfo::exists(QString::fromLatin1(pipeBeside)) && ::mkfifo(pipeBeside, 0600) != 0)
+            return false;
+        break;
     default: break;
     }
     QFile file(name);

@@ -27,6 +27,12 @@ enum class BadFile {
     DanglingLink,
     NamedPipe,
     LinkToADevice,
+    // Formats the game does not read, whatever Qt's plugins could do with them:
+    SvgImageOutsideTheFolder, // a drawing that shows a 12 MB bitmap from another folder
+    SvgImageFromANamedPipe, // a drawing whose picture is a named pipe in the folder
+    SvgWithText, // text in a drawing needs a whole application, or aborts
+    LargeXpm, // a 6 MB picture in text, slow to parse
+    Ppm,
 };
 
 // A file of one kind, made once: its contents are ready before any
@@ -34,6 +40,11 @@ enum class BadFile {
 class BadRevealFile {
 public:
     explicit BadRevealFile(BadFile kind);
+    ~BadRevealFile();
+    BadRevealFile(const BadRevealFile &) = delete;
+    BadRevealFile &operator=(const BadRevealFile &) = delete;
+    BadRevealFile(BadRevealFile &&) = delete;
+    BadRevealFile &operator=(BadRevealFile &&) = delete;
     // Puts the file in place of `name` in the current folder.
     [[nodiscard]] bool putInPlaceOf(const QString &name) const;
     // What the file holds, for a kind that is a file's contents.

@@ -407,6 +407,12 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
     QTest::newRow("named pipe")                   << BadFile::NamedPipe                    << built << "not a regular file";
     QTest::newRow("link to a terminal device")    << BadFile::LinkToADevice                << built << "not a regular file";
     QTest::newRow("no picture helper")            << BadFile::Sample << "/nonexistent/helper" << "could not be started";
+    // Only the raster formats are read: a drawing or a text format is refused by its content.
+    QTest::newRow("SVG showing a bitmap from outside") << BadFile::SvgImageOutsideTheFolder << built << "not a picture the game can read";
+    QTest::newRow("SVG showing a named pipe")     << BadFile::SvgImageFromANamedPipe       << built << "not a picture the game can read";
+    QTest::newRow("SVG with text")                << BadFile::SvgWithText                  << built << "not a picture the game can read";
+    QTest::newRow("6 MB XPM")                     << BadFile::LargeXpm                     << built << "not a picture the game can read";
+    QTest::newRow("PPM")                          << BadFile::Ppm                          << built << "not a picture the game can read";
     QTest::newRow("2048 x 2048 progressive JPEG") << BadFile::LargeProgressiveJpeg         << built << QString();
     // clang-format on
 }

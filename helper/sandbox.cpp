@@ -1,0 +1,156 @@
+#include "sandbox.h"
+
+#include <seccomp.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <initializer_list>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace tavrolo::picturehelper {
+
+namespace {
+
+// Landlock's interface, as the kernel documents it; Debian 12's headers know
+// only its first versions.
+namespace landlock {
+struct RulesetAttributes {
+    std::uint64_t handledAccessFs;
+    std::uint64_t handledAccessNet; // version 4 and later
+    std::uint64_t scoped; // version 6 and later
+};
+constexpr unsigned createRulesetVersion = 1U << 0U;
+// Every file-system right of each version: 13 in the first, then REFER (2),
+// TRUNCATE (3) and IOCTL_DEV (5).
+constexpr std::uint64_t fileSystemRights(int abi)
+{
+    std::uint64_t rights = (1ULL << 13U) - 1;
+    if (abi >= 2)
+        rights |= 1ULL << 13U;
+    if (abi >= 3)
+        rights |= 1ULL << 14U;
+    if (abi >= 5)
+        rights |= 1ULL << 15U;
+    return rights;
+}
+constexpr std::uint64_t bindTcp = 1ULL << 0U;
+constexpr std::uint64_t connectTcp = 1ULL << 1U;
+constexpr std::uint64_t scopeAbstractUnixSocket = 1ULL << 0U;
+constexpr std::uint64_t scopeSignal = 1ULL << 1U;
+} // namespace landlock
+
+// A Landlock domain that allows no file-system access, and where the kernel
+// can, no TCP and nothing beyond the process's own signals and sockets.
+void restrictWithLandlock(SandboxLayers &layers)
+{
+#ifdef SYS_landlock_create_ruleset
+    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::createRulesetVersion);
+    if (abi <= 0)
+        return;
+    layers.landlockAbi = static_cast<int>(abi);
+    landlock::RulesetAttributes attributes {landlock::fileSystemRights(layers.landlockAbi), 0, 0};
+    std::size_t size = sizeof(attributes.handledAccessFs);
+    if (abi >= 4) {
+        attributes.handledAccessNet = landlock::bindTcp | landlock::connectTcp;
+        size += sizeof(attributes.handledAccessNet);
+    }
+    if (abi >= 6) {
+        attributes.scoped = landlock::scopeAbstractUnixSocket | landlock::scopeSignal;
+        size += sizeof(attributes.scoped);
+    }
+    const long ruleset = ::syscall(SYS_landlock_create_ruleset, &attributes, size, 0U);
+    if (ruleset < 0)
+        return;
+    // No rule is added: nothing is allowed of what the ruleset handles.
+    if (::syscall(SYS_landlock_restrict_self, static_cast<int>(ruleset), 0U) == 0) {
+        layers.landlockFiles = true;
+        layers.landlockNetwork = abi >= 4;
+        layers.landlockScopes = abi >= 6;
+    }
+    ::close(static_cast<int>(ruleset));
+#else
+    static_cast<void>(layers);
+#endif
+}
+
+// Owns a seccomp filter while it is built.
+class Filter {
+public:
+    Filter() : m_context(seccomp_init(SCMP_ACT_ERRNO(EPERM))) { }
+    ~Filter() { seccomp_release(m_context); }
+    Filter(const Filter &) = delete;
+    Filter &operator=(const Filter &) = delete;
+    Filter(Filter &&) = delete;
+    Filter &operator=(Filter &&) = delete;
+
+    [[nodiscard]] bool made() const { return m_context != nullptr; }
+    // Allows the call, or with one condition on an argument.
+    void allow(int call) { m_ok &= seccomp_rule_add(m_context, SCMP_ACT_ALLOW, call, 0) == 0; }
+    void allowIf(int call, scmp_arg_cmp condition)
+    {
+        m_ok &= seccomp_rule_add(m_context, SCMP_ACT_ALLOW, call, 1, condition) == 0;
+    }
+    void fail(int call, int error) { m_ok &= seccomp_rule_add(m_context, SCMP_ACT_ERRNO(error), call, 0) == 0; }
+    [[nodiscard]] bool load() const { return m_ok && seccomp_load(m_context) == 0; }
+
+private:
+    scmp_filter_ctx m_context;
+    bool m_ok = true;
+};
+
+// Only the system calls that decoding needs: memory, threads of the helper's
+// own, waiting and time, reading what it holds, writing its answer and
+// ending. Anything else fails with EPERM; opening a file fails with EACCES.
+bool restrictWithSeccomp()
+{
+    Filter filter;
+    if (!filter.made())
+        return false;
+    const auto self = static_cast<scmp_datum_t>(::getpid());
+
+    for (const int call : {SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek), SCMP_SYS(close),
+             SCMP_SYS(fstat), SCMP_SYS(mmap), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(mprotect), SCMP_SYS(madvise),
+             SCMP_SYS(brk), SCMP_SYS(futex), SCMP_SYS(set_robust_list), SCMP_SYS(rseq), SCMP_SYS(sched_yield),
+             SCMP_SYS(sched_getaffinity), SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(getppid),
+             SCMP_SYS(clock_gettime), SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep), SCMP_SYS(gettimeofday),
+             SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigaction), SCMP_SYS(sigaltstack),
+             SCMP_SYS(getrandom), SCMP_SYS(exit), SCMP_SYS(exit_group)})
+        filter.allow(call);
+    // A thread that Qt's image scaling starts wakes itself through a pipe or
+    // an eventfd of its own: descriptors that reach nothing outside.
+    for (const int call : {SCMP_SYS(eventfd2), SCMP_SYS(pipe2), SCMP_SYS(poll), SCMP_SYS(ppoll)})
+        filter.allow(call);
+    // Its answer, and a decoder's complaints (which the game does not read).
+    for (const int call : {SCMP_SYS(write), SCMP_SYS(writev)})
+        filter.allowIf(call, SCMP_A0(SCMP_CMP_LE, STDERR_FILENO));
+    // fstat of what it holds, as the C library asks it (a name is not looked up).
+    filter.allowIf(SCMP_SYS(newfstatat), SCMP_A3(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH));
+    // Threads, never a new process; the C library starts threads with clone
+    // when clone3 is not there.
+    filter.allowIf(SCMP_SYS(clone), SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
+    filter.fail(SCMP_SYS(clone3), ENOSYS);
+    // Signals to itself alone (abort, a thread's own).
+    filter.allowIf(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, self));
+    filter.allowIf(SCMP_SYS(kill), SCMP_A0(SCMP_CMP_EQ, self));
+    for (const int call : {SCMP_SYS(open), SCMP_SYS(openat), SCMP_SYS(openat2)})
+        filter.fail(call, EACCES);
+    return filter.load();
+}
+
+} // namespace
+
+SandboxLayers enterSandbox()
+{
+    SandboxLayers layers;
+    layers.noNewPrivileges = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
+    restrictWithLandlock(layers);
+    if (layers.noNewPrivileges)
+        layers.seccomp = restrictWithSeccomp();
+    return layers;
+}
+
+} // namespace tavrolo::picturehelper
