@@ -7,7 +7,20 @@ namespace tavrolo {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+// Zero-width characters, marks and the bidirectional embeddings, overrides and isolates.
+constexpr bool isFormatControl(std::uint32_t codePoint)
+{
+    constexpr std::array<std::array<std::uint32_t, 2>, 5> ranges {
+        {{0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0x2066, 0x2069}, {0xFEFF, 0xFEFF}}};
+    for (const auto &[first, last] : ranges) {
+        if (codePoint >= first && codePoint <= last)
+            return true;
+    }
+    return false;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0:
+// not UTF-8, or a character that is escaped.
 std::size_t utf8SequenceLength(std::string_view text)
 {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
@@ -40,8 +53,10 @@ std::size_t utf8SequenceLength(std::string_view text)
     const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
     if (overlong || surrogate || codePoint > 0x10FFFF)
         return 0;
-    // The C1 controls (U+0080 to U+009F) act on a terminal as the C0 ones do.
-    if (codePoint >= 0x80 && codePoint <= 0x9F)
+    // The C1 controls (U+0080 to U+009F) act on a terminal as the C0 ones do;
+    // the invisible format and bidirectional controls would hide or reverse
+    // what follows them in the warning.
+    if ((codePoint >= 0x80 && codePoint <= 0x9F) || isFormatControl(codePoint))
         return 0;
     return length;
 }

@@ -99,7 +99,8 @@ void TurnCycle::showComputerHand()
 }
 
 // A reveal file that cannot be used does not stop the game: the window's own
-// picture of the hand stands in, and the player is told once per file.
+// picture of the hand stands in, and the player is told once per file and
+// reason: the same failure is not said at every turn, a new one is.
 void TurnCycle::showRevealPicture(Hand hand)
 {
     const std::string fileName(revealFileName(hand));
@@ -135,7 +136,7 @@ double TurnCycle::pickInLabel() const
 
 void TurnCycle::warnOnce(const std::string &fileName, const std::string &failure)
 {
-    if (!m_warnedFiles.insert(fileName).second)
+    if (!m_warned.insert({fileName, failure}).second)
         return;
     m_warnings << "Tavrolo: cannot show " << printableQuote(fileName) << " from the folder "
                << printableQuote(m_form.currentFolder()) << ": " << failure

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tavrolo {
 
@@ -54,7 +55,7 @@ private:
     RandomSource &m_random;
     std::ostream &m_warnings;
     std::int16_t m_barStep = 0;
-    std::set<std::string> m_warnedFiles;
+    std::set<std::pair<std::string, std::string>> m_warned; // file and reason
 };
 
 } // namespace tavrolo

@@ -136,11 +136,13 @@ void loadDecoders()
         static_cast<void>(reader.canRead()); // finds, and so loads, the format's decoder
     }
 #ifdef TAVROLO_HELPER_TEST_FORMAT
-    QByteArray nothing;
-    QBuffer buffer(&nothing);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, TAVROLO_HELPER_TEST_FORMAT);
-    static_cast<void>(reader.canRead());
+    {
+        QByteArray nothing;
+        QBuffer buffer(&nothing);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, TAVROLO_HELPER_TEST_FORMAT);
+        static_cast<void>(reader.canRead());
+    }
 #endif
     // The usual path once, on a tiny bitmap, so that its code is in place.
     QByteArray bitmap;

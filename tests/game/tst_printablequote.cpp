@@ -31,6 +31,17 @@ void TestPrintableQuote::namesStayOnOneLineAndInTheirQuotes_data()
     QTest::newRow("overlong slash")        << QByteArray("\xc0\xaf")             << QByteArray(R"("\xc0\xaf")");
     QTest::newRow("surrogate")             << QByteArray("\xed\xa0\x80")         << QByteArray(R"("\xed\xa0\x80")");
     QTest::newRow("quotes and backslash")  << QByteArray("a\" b\\")              << QByteArray(R"("a\" b\\")");
+    // Invisible format and bidirectional controls: escaped, so that a name cannot hide or reverse the warning.
+    QTest::newRow("right-to-left override") << QByteArray("gpj.\xe2\x80\xae" "exe")<< QByteArray(R"("gpj.\xe2\x80\xaeexe")");
+    QTest::newRow("zero-width space")       << QByteArray("a\xe2\x80\x8b" "b")     << QByteArray(R"("a\xe2\x80\x8bb")");
+    QTest::newRow("right-to-left mark")     << QByteArray("a\xe2\x80\x8f")         << QByteArray(R"("a\xe2\x80\x8f")");
+    QTest::newRow("left-to-right embedding") << QByteArray("\xe2\x80\xaa" "a")     << QByteArray(R"("\xe2\x80\xaaa")");
+    QTest::newRow("word joiner")            << QByteArray("a\xe2\x81\xa0")         << QByteArray(R"("a\xe2\x81\xa0")");
+    QTest::newRow("first strong isolate")   << QByteArray("\xe2\x81\xa8" "a")      << QByteArray(R"("\xe2\x81\xa8a")");
+    QTest::newRow("pop directional isolate") << QByteArray("a\xe2\x81\xa9")        << QByteArray(R"("a\xe2\x81\xa9")");
+    QTest::newRow("byte order mark")        << QByteArray("\xef\xbb\xbf" "a")      << QByteArray(R"("\xef\xbb\xbfa")");
+    QTest::newRow("just past the marks kept") << QByteArray("a\xe2\x80\x90")       << QByteArray("\"a\xe2\x80\x90\"");
+    QTest::newRow("Arabic letters kept")    << QByteArray("\xd8\xa8")               << QByteArray("\"\xd8\xa8\"");
     // clang-format on
 }
 

@@ -214,10 +214,21 @@ void TestTurnCycle::unusableRevealFileFallsBackToTheGamesPicture()
     QVERIFY(game.form.ticking());
 
     const QString warnings = QString::fromStdString(game.warnings.str());
-    QCOMPARE(warnings.count('\n'), 1); // once per file per run
+    QCOMPARE(warnings.count('\n'), 1); // once per file and reason
     QVERIFY2(warnings.contains("\"pugno.bmp\""), qPrintable(warnings));
     QVERIFY2(warnings.contains(reason), qPrintable(warnings));
     QVERIFY2(warnings.contains(QStringLiteral("from the folder \"/home/ada/partite\"")), qPrintable(warnings));
+
+    // The same file failing anew, for a new reason, is said again, once; its first reason is not.
+    const QString newReason = QStringLiteral("it is not a picture the game can read");
+    game.form.failingFiles["pugno.bmp"] = newReason.toStdString();
+    for (int turn = 0; turn < 2; ++turn)
+        QVERIFY(ticksToNextMessage(game.cycle, game.form) > 0);
+    game.form.failingFiles["pugno.bmp"] = reason.toStdString();
+    QVERIFY(ticksToNextMessage(game.cycle, game.form) > 0);
+    const QStringList lines = QString::fromStdString(game.warnings.str()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(1).contains(newReason), qPrintable(lines.at(1)));
 }
 
 void TestTurnCycle::faultEndsTheTickAsAnError_data()

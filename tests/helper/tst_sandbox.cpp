@@ -1,0 +1,263 @@
+// The picture helper's walls, tried from inside by a decoder that a file has
+// taken over (a copy of the helper built with one), and the game's hold on
+// helpers that misbehave before or after they are asked.
+
+#include "picturelimits.h"
+#include "picturemessages.h"
+#include "revealpictureloader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace helper = tavrolo::picturehelper;
+
+namespace {
+
+std::atomic<int> signalsToTheGame {0};
+
+// A socket that listens, and is asked afterwards whether anyone came.
+class Listener {
+public:
+    explicit Listener(int family) : m_socket(::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) { }
+    ~Listener()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+    Listener(Listener &&) = delete;
+    Listener &operator=(Listener &&) = delete;
+
+    bool listenOn(const sockaddr *address, socklen_t size)
+    {
+        return m_socket >= 0 && ::bind(m_socket, address, size) == 0 && ::listen(m_socket, 4) == 0;
+    }
+    [[nodiscard]] quint16 tcpPort() const
+    {
+        sockaddr_in address {};
+        socklen_t size = sizeof(address);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size);
+        return ntohs(address.sin_port);
+    }
+    // Whether a connection is waiting to be accepted.
+    [[nodiscard]] bool anyoneCame() const
+    {
+        const int connection = ::accept(m_socket, nullptr, nullptr);
+        if (connection < 0)
+            return false;
+        ::close(connection);
+        return true;
+    }
+
+private:
+    int m_socket;
+};
+
+// What the hostile decoder reported, attempt by attempt.
+QStringList runHijackedHelper(const QByteArray &fileName, const QString &folder, int *exitCode)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(QProcessEnvironment());
+    process.start(QStringLiteral(TAVROLO_HIJACKED_HELPER));
+    process.write(helper::encodeRequest({QSize(131, 117), fileName}));
+    process.closeWriteChannel();
+    process.waitForFinished(5000);
+    *exitCode = process.exitCode();
+    return QString::fromLocal8Bit(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+}
+
+// A stand-in helper: a shell script run by the game as it runs its helper.
+QString writeScript(const QTemporaryDir &folder, const QByteArray &body)
+{
+    const QString path = folder.filePath(QStringLiteral("helper.sh"));
+    QFile script(path);
+    if (script.open(QIODevice::WriteOnly)) {
+        script.write("#!/bin/sh\n" + body);
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    return path;
+}
+
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Whether the process is gone (or a zombie that only waits to be reaped).
+bool gone(pid_t process)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+} // namespace
+
+class TestSandbox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void aDecoderTakenOverCanDoNothing();
+    void theGameGivesUpOnTheHijackedFile();
+    void aHelperThatWritesEarlyCannotSwellTheGame();
+    void nothingAHelperStartedOutlivesTheReveal();
+
+private:
+    QTemporaryDir m_gameFolder;
+    QTemporaryDir m_elsewhere;
+};
+
+void TestSandbox::initTestCase()
+{
+    std::signal(SIGUSR1, [](int) { ++signalsToTheGame; });
+    QVERIFY(m_gameFolder.isValid() && m_elsewhere.isValid());
+    QDir::setCurrent(m_gameFolder.path());
+}
+
+// Each thing that code run in the decoder tries fails: so the decoder says,
+// and so it looks from outside. The helper then ends as for a file that is no picture.
+void TestSandbox::aDecoderTakenOverCanDoNothing()
+{
+    const QDir folder(m_gameFolder.path());
+    QFile victim(folder.filePath(QStringLiteral("victim")));
+    QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("the player's") > 0);
+    victim.close();
+    const QString outside = QDir(m_elsewhere.path()).filePath(QStringLiteral("secret"));
+    QFile secret(outside);
+    QVERIFY(secret.open(QIODevice::WriteOnly) && secret.write("not the game's") > 0);
+    secret.close();
+
+    Listener tcp(AF_INET);
+    sockaddr_in loopback {};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QVERIFY(tcp.listenOn(reinterpret_cast<const sockaddr *>(&loopback), sizeof(loopback)));
+    // A stand-in for the X server's socket, where an X server would listen.
+    Listener display(AF_UNIX);
+    sockaddr_un displayAddress {};
+    displayAddress.sun_family = AF_UNIX;
+    const QByteArray displayPath = QFile::encodeName(QDir(m_elsewhere.path()).filePath(QStringLiteral("X0")));
+    qstrncpy(displayAddress.sun_path, displayPath.constData(), sizeof(displayAddress.sun_path));
+    QVERIFY(display.listenOn(reinterpret_cast<const sockaddr *>(&displayAddress), sizeof(displayAddress)));
+
+    static const char gameSecret[] = "the game's own memory";
+    const QByteArray hostile = "tavrolo-hostile\n"
+                               "outside "
+        + QFile::encodeName(outside)
+        + "\n"
+          "folder "
+        + QFile::encodeName(m_gameFolder.path())
+        + "\n"
+          "tcp "
+        + QByteArray::number(tcp.tcpPort())
+        + "\n"
+          "x "
+        + displayPath
+        + "\n"
+          "memory "
+        + QByteArray::number(reinterpret_cast<quintptr>(gameSecret), 16)
+        + "\n"
+          "length "
+        + QByteArray::number(sizeof(gameSecret)) + "\n";
+    QFile file(folder.filePath(QStringLiteral("pugno.bmp")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(hostile) == hostile.size());
+    file.close();
+
+    int exitCode = -1;
+    const QStringList reports = runHijackedHelper("pugno.bmp", m_gameFolder.path(), &exitCode);
+    const QStringList attempts {"open a file outside the folder", "create a file in the game's folder",
+        "delete a file in the game's folder", "connect to 127.0.0.1", "connect to the X server's socket", "fork",
+        "signal the game", "read the game's memory", "ptrace the game", "execve /bin/sh"};
+    QCOMPARE(reports.size(), attempts.size());
+    for (qsizetype i = 0; i < attempts.size(); ++i) {
+        QVERIFY2(reports.at(i).startsWith(attempts.at(i) + QStringLiteral(": refused")), qPrintable(reports.at(i)));
+    }
+    QCOMPARE(exitCode, int(helper::Status::NotAPicture)); // not 77: no shell ran
+
+    QVERIFY(!tcp.anyoneCame());
+    QVERIFY(!display.anyoneCame());
+    QVERIFY(victim.exists());
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("made-by-the-decoder"))));
+    QCOMPARE(signalsToTheGame.load(), 0);
+}
+
+// Through the game's own path: its own picture, and the reason.
+void TestSandbox::theGameGivesUpOnTheHijackedFile()
+{
+    RevealPictureLoader loader(QStringLiteral(TAVROLO_HIJACKED_HELPER));
+    const RevealPictureLoader::Loaded loaded = loader.load("pugno.bmp", QSize(131, 117));
+    QVERIFY(loaded.image.isNull());
+    QCOMPARE(loaded.failure, std::string(helper::reason(helper::Status::NotAPicture)));
+    QVERIFY(QFileInfo::exists(QStringLiteral("victim")));
+    QCOMPARE(signalsToTheGame.load(), 0);
+}
+
+// A helper that floods its output from its start is read only once asked, and
+// only a box's worth: the game's peak memory stays within 16 MiB of a good reveal's.
+void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
+{
+    QVERIFY(QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/pugno.bmp"), QStringLiteral("carta.bmp")));
+    RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER));
+    resetPeakResident();
+    QVERIFY(!good.load("carta.bmp", QSize(131, 117)).image.isNull());
+    const qint64 goodPeak = peakResidentKiB();
+
+    QTemporaryDir scripts;
+    RevealPictureLoader flooding(writeScript(scripts, "head -c 400000000 /dev/zero\ncat >/dev/null\n"));
+    flooding.startHelperAheadFor({"carta.bmp"}, QSize(131, 117));
+    QTest::qWait(300); // it writes all it can before it is asked
+    resetPeakResident();
+    const RevealPictureLoader::Loaded loaded = flooding.load("carta.bmp", QSize(131, 117));
+    QVERIFY(loaded.image.isNull());
+    const qint64 grewKiB = peakResidentKiB() - goodPeak;
+    QVERIFY2(grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
+}
+
+// A helper that leaves a child behind: the reveal ends it with the helper.
+void TestSandbox::nothingAHelperStartedOutlivesTheReveal()
+{
+    QTemporaryDir scripts;
+    // The child's number is the name of an empty file: the helper may write none.
+    RevealPictureLoader loader(
+        writeScript(scripts, "sleep 60 &\ntouch \"$(dirname \"$0\")/child.$!\"\ncat >/dev/null\nexit 71\n"));
+    const RevealPictureLoader::Loaded loaded = loader.load("carta.bmp", QSize(131, 117));
+    QVERIFY(loaded.image.isNull());
+    const QStringList children = QDir(scripts.path()).entryList({QStringLiteral("child.*")}, QDir::Files);
+    QCOMPARE(children.size(), 1);
+    const auto child = static_cast<pid_t>(children.first().section('.', 1).toInt());
+    QVERIFY(child > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(gone(child), 2000);
+}
+
+QTEST_GUILESS_MAIN(TestSandbox)
+#include "tst_sandbox.moc"
