@@ -2,10 +2,12 @@
 
 #include <seccomp.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <initializer_list>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -43,16 +45,18 @@ constexpr std::uint64_t scopeAbstractUnixSocket = 1ULL << 0U;
 constexpr std::uint64_t scopeSignal = 1ULL << 1U;
 } // namespace landlock
 
-// A Landlock domain that allows no file-system access, and where the kernel
-// can, no TCP and nothing beyond the process's own signals and sockets.
-void restrictWithLandlock(SandboxLayers &layers)
+// A Landlock ruleset that allows no file-system access, and where the kernel
+// can, no TCP and nothing beyond the process's own signals and sockets: its
+// descriptor, or -1 where the kernel has no Landlock.
+int makeLandlockRuleset(int &abi)
 {
 #ifdef SYS_landlock_create_ruleset
-    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::createRulesetVersion);
-    if (abi <= 0)
-        return;
-    layers.landlockAbi = static_cast<int>(abi);
-    landlock::RulesetAttributes attributes {landlock::fileSystemRights(layers.landlockAbi), 0, 0};
+    abi = static_cast<int>(::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::createRulesetVersion));
+    if (abi <= 0) {
+        abi = 0;
+        return -1;
+    }
+    landlock::RulesetAttributes attributes {landlock::fileSystemRights(abi), 0, 0};
     std::size_t size = sizeof(attributes.handledAccessFs);
     if (abi >= 4) {
         attributes.handledAccessNet = landlock::bindTcp | landlock::connectTcp;
@@ -62,18 +66,11 @@ void restrictWithLandlock(SandboxLayers &layers)
         attributes.scoped = landlock::scopeAbstractUnixSocket | landlock::scopeSignal;
         size += sizeof(attributes.scoped);
     }
-    const long ruleset = ::syscall(SYS_landlock_create_ruleset, &attributes, size, 0U);
-    if (ruleset < 0)
-        return;
     // No rule is added: nothing is allowed of what the ruleset handles.
-    if (::syscall(SYS_landlock_restrict_self, static_cast<int>(ruleset), 0U) == 0) {
-        layers.landlockFiles = true;
-        layers.landlockNetwork = abi >= 4;
-        layers.landlockScopes = abi >= 6;
-    }
-    ::close(static_cast<int>(ruleset));
+    return static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attributes, size, 0U));
 #else
-    static_cast<void>(layers);
+    abi = 0;
+    return -1;
 #endif
 }
 
@@ -95,7 +92,26 @@ public:
         m_ok &= seccomp_rule_add(m_context, SCMP_ACT_ALLOW, call, 1, condition) == 0;
     }
     void fail(int call, int error) { m_ok &= seccomp_rule_add(m_context, SCMP_ACT_ERRNO(error), call, 0) == 0; }
-    [[nodiscard]] bool load() const { return m_ok && seccomp_load(m_context) == 0; }
+    // The filter compiled, as the kernel takes it; empty if it could not be.
+    // It comes through a pipe: the helper may not write files, and a filter
+    // is far smaller than a pipe holds.
+    [[nodiscard]] std::vector<sock_filter> compiled() const
+    {
+        std::vector<sock_filter> program;
+        std::array<int, 2> pipe {-1, -1};
+        if (!m_ok || ::pipe2(pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+            return program;
+        if (seccomp_export_bpf(m_context, pipe[1]) == 0) {
+            std::array<sock_filter, 1024> read {};
+            const ssize_t bytes = ::read(pipe[0], read.data(), sizeof(read));
+            if (bytes > 0 && bytes % static_cast<ssize_t>(sizeof(sock_filter)) == 0
+                && bytes < static_cast<ssize_t>(sizeof(read)))
+                program.assign(read.begin(), read.begin() + bytes / static_cast<ssize_t>(sizeof(sock_filter)));
+        }
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        return program;
+    }
 
 private:
     scmp_filter_ctx m_context;
@@ -105,11 +121,11 @@ private:
 // Only the system calls that decoding needs: memory, threads of the helper's
 // own, waiting and time, reading what it holds, writing its answer and
 // ending. Anything else fails with EPERM; opening a file fails with EACCES.
-bool restrictWithSeccomp()
+std::vector<sock_filter> makeSeccompFilter()
 {
     Filter filter;
     if (!filter.made())
-        return false;
+        return {};
     const auto self = static_cast<scmp_datum_t>(::getpid());
 
     for (const int call : {SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek), SCMP_SYS(close),
@@ -138,18 +154,42 @@ bool restrictWithSeccomp()
     filter.allowIf(SCMP_SYS(kill), SCMP_A0(SCMP_CMP_EQ, self));
     for (const int call : {SCMP_SYS(open), SCMP_SYS(openat), SCMP_SYS(openat2)})
         filter.fail(call, EACCES);
-    return filter.load();
+    return filter.compiled();
 }
 
 } // namespace
 
-SandboxLayers enterSandbox()
+Sandbox::Sandbox() : m_landlockRuleset(makeLandlockRuleset(m_landlockAbi)), m_filter(makeSeccompFilter())
+{
+}
+
+Sandbox::~Sandbox()
+{
+    if (m_landlockRuleset >= 0)
+        ::close(m_landlockRuleset);
+}
+
+SandboxLayers Sandbox::enter()
 {
     SandboxLayers layers;
+    layers.landlockAbi = m_landlockAbi;
     layers.noNewPrivileges = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
-    restrictWithLandlock(layers);
-    if (layers.noNewPrivileges)
-        layers.seccomp = restrictWithSeccomp();
+#ifdef SYS_landlock_restrict_self
+    if (m_landlockRuleset >= 0 && ::syscall(SYS_landlock_restrict_self, m_landlockRuleset, 0U) == 0) {
+        layers.landlockFiles = true;
+        layers.landlockNetwork = m_landlockAbi >= 4;
+        layers.landlockScopes = m_landlockAbi >= 6;
+    }
+#endif
+    if (m_landlockRuleset >= 0) {
+        ::close(m_landlockRuleset);
+        m_landlockRuleset = -1;
+    }
+    if (layers.noNewPrivileges && !m_filter.empty()) {
+        const sock_fprog program {static_cast<unsigned short>(m_filter.size()), m_filter.data()};
+        // Every thread of the helper, not only this one.
+        layers.seccomp = ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+    }
     return layers;
 }
 
