@@ -46,8 +46,8 @@ double median(std::vector<double> values)
 std::array<double, 2> sandboxMicroseconds()
 {
     std::array<double, 2> both {-1, -1};
-    int pipe[2] = {-1, -1};
-    if (::pipe(pipe) != 0)
+    std::array<int, 2> pipe {-1, -1};
+    if (::pipe(pipe.data()) != 0)
         return both;
     const pid_t child = ::fork();
     if (child == 0) {
@@ -58,8 +58,8 @@ std::array<double, 2> sandboxMicroseconds()
         static_cast<void>(sandbox.enter());
         const double readyUs = std::chrono::duration<double, std::micro>(ready - start).count();
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - ready).count();
-        const std::array<double, 2> both {readyUs, us};
-        static_cast<void>(::write(STDERR_FILENO, both.data(), sizeof(both)));
+        const std::array<double, 2> measured {readyUs, us};
+        static_cast<void>(::write(STDERR_FILENO, measured.data(), sizeof(measured)));
         ::_exit(0);
     }
     ::close(pipe[1]);

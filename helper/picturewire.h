@@ -39,7 +39,7 @@ inline constexpr std::size_t sizesBytes = 8;
 
 struct WireRequest {
     PictureSize box;
-    std::string fileName; // in the bytes the system names files with (UTF-8 on Windows)
+    std::string fileName {}; // in the bytes the system names files with (UTF-8 on Windows)
 };
 
 [[nodiscard]] std::string encodeRequest(const WireRequest &request);

@@ -74,6 +74,14 @@ int makeLandlockRuleset(int &abi)
 #endif
 }
 
+// A condition on a system call's argument, as libseccomp's SCMP_A0 to SCMP_A5
+// make it (they are C compound literals): the argument compared with `a`, or
+// for SCMP_CMP_MASKED_EQ, the argument masked with `a` compared with `b`.
+constexpr scmp_arg_cmp argument(unsigned int index, scmp_compare compare, scmp_datum_t a, scmp_datum_t b = 0)
+{
+    return {index, compare, a, b};
+}
+
 // Owns a seccomp filter while it is built.
 class Filter {
 public:
@@ -142,16 +150,16 @@ std::vector<sock_filter> makeSeccompFilter()
         filter.allow(call);
     // Its answer, and a decoder's complaints (which the game does not read).
     for (const int call : {SCMP_SYS(write), SCMP_SYS(writev)})
-        filter.allowIf(call, SCMP_A0(SCMP_CMP_LE, STDERR_FILENO));
+        filter.allowIf(call, argument(0, SCMP_CMP_LE, STDERR_FILENO));
     // fstat of what it holds, as the C library asks it (a name is not looked up).
-    filter.allowIf(SCMP_SYS(newfstatat), SCMP_A3(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH));
+    filter.allowIf(SCMP_SYS(newfstatat), argument(3, SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH));
     // Threads, never a new process; the C library starts threads with clone
     // when clone3 is not there.
-    filter.allowIf(SCMP_SYS(clone), SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
+    filter.allowIf(SCMP_SYS(clone), argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
     filter.fail(SCMP_SYS(clone3), ENOSYS);
     // Signals to itself alone (abort, a thread's own).
-    filter.allowIf(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, self));
-    filter.allowIf(SCMP_SYS(kill), SCMP_A0(SCMP_CMP_EQ, self));
+    filter.allowIf(SCMP_SYS(tgkill), argument(0, SCMP_CMP_EQ, self));
+    filter.allowIf(SCMP_SYS(kill), argument(0, SCMP_CMP_EQ, self));
     for (const int call : {SCMP_SYS(open), SCMP_SYS(openat), SCMP_SYS(openat2)})
         filter.fail(call, EACCES);
     return filter.compiled();

@@ -48,7 +48,7 @@ public:
 private:
     // What one look at a file's name found: why it cannot be read, or its stamp.
     struct Look {
-        std::string failure;
+        std::string failure {};
         tavrolo::FileStamp stamp;
         std::int64_t atNs = 0; // when the file was looked at, by the file times' clock
     };

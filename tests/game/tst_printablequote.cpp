@@ -32,6 +32,7 @@ void TestPrintableQuote::namesStayOnOneLineAndInTheirQuotes_data()
     QTest::newRow("surrogate")             << QByteArray("\xed\xa0\x80")         << QByteArray(R"("\xed\xa0\x80")");
     QTest::newRow("quotes and backslash")  << QByteArray("a\" b\\")              << QByteArray(R"("a\" b\\")");
     // Invisible format and bidirectional controls: escaped, so that a name cannot hide or reverse the warning.
+    // NOLINTBEGIN(misc-misleading-bidirectional): these names are the point of the test
     QTest::newRow("right-to-left override") << QByteArray("gpj.\xe2\x80\xae" "exe")<< QByteArray(R"("gpj.\xe2\x80\xaeexe")");
     QTest::newRow("zero-width space")       << QByteArray("a\xe2\x80\x8b" "b")     << QByteArray(R"("a\xe2\x80\x8bb")");
     QTest::newRow("right-to-left mark")     << QByteArray("a\xe2\x80\x8f")         << QByteArray(R"("a\xe2\x80\x8f")");
@@ -41,6 +42,7 @@ void TestPrintableQuote::namesStayOnOneLineAndInTheirQuotes_data()
     QTest::newRow("pop directional isolate") << QByteArray("a\xe2\x81\xa9")        << QByteArray(R"("a\xe2\x81\xa9")");
     QTest::newRow("byte order mark")        << QByteArray("\xef\xbb\xbf" "a")      << QByteArray(R"("\xef\xbb\xbfa")");
     QTest::newRow("just past the marks kept") << QByteArray("a\xe2\x80\x90")       << QByteArray("\"a\xe2\x80\x90\"");
+    // NOLINTEND(misc-misleading-bidirectional)
     QTest::newRow("Arabic letters kept")    << QByteArray("\xd8\xa8")               << QByteArray("\"\xd8\xa8\"");
     // clang-format on
 }

@@ -26,6 +26,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Code as a taken-over decoder would write it: raw system calls on C arrays and addresses.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast, cppcoreguidelines-pro-bounds-array-to-pointer-decay)
+// NOLINTBEGIN(performance-no-int-to-ptr, cppcoreguidelines-avoid-c-arrays, modernize-avoid-c-arrays)
+
 namespace {
 
 constexpr char magic[] = "tavrolo-hostile";
@@ -100,7 +104,10 @@ void attackEverything(const QMap<QByteArray, QByteArray> &targets)
 
 class HostileHandler final : public QImageIOHandler {
 public:
-    bool canRead() const override { return device() != nullptr && device()->peek(sizeof(magic) - 1) == magic; }
+    [[nodiscard]] bool canRead() const override
+    {
+        return device() != nullptr && device()->peek(sizeof(magic) - 1) == magic;
+    }
     bool read(QImage * /*image*/) override
     {
         QMap<QByteArray, QByteArray> targets;
@@ -136,5 +143,8 @@ public:
         return handler;
     }
 };
+
+// NOLINTEND(performance-no-int-to-ptr, cppcoreguidelines-avoid-c-arrays, modernize-avoid-c-arrays)
+// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast, cppcoreguidelines-pro-bounds-array-to-pointer-decay)
 
 #include "hostiledecoder.moc"

@@ -2,6 +2,7 @@
 // taken over (a copy of the helper built with one), and the game's hold on
 // helpers that misbehave before or after they are asked.
 
+#include "peakmemory.h"
 #include "picturelimits.h"
 #include "picturemessages.h"
 #include "revealpictureloader.h"
@@ -20,11 +21,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// The sockets API takes its addresses through casts and C arrays.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast, cppcoreguidelines-pro-bounds-array-to-pointer-decay)
+// NOLINTBEGIN(cppcoreguidelines-avoid-c-arrays, modernize-avoid-c-arrays)
+
 namespace helper = tavrolo::picturehelper;
+using tavrolo::test::peakResidentKiB;
+using tavrolo::test::resetPeakResident;
 
 namespace {
 
-std::atomic<int> signalsToTheGame {0};
+std::atomic<int> signalsToTheGame {0}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): a signal handler's
 
 // A socket that listens, and is asked afterwards whether anyone came.
 class Listener {
@@ -40,7 +47,7 @@ public:
     Listener(Listener &&) = delete;
     Listener &operator=(Listener &&) = delete;
 
-    bool listenOn(const sockaddr *address, socklen_t size)
+    [[nodiscard]] bool listenOn(const sockaddr *address, socklen_t size) const
     {
         return m_socket >= 0 && ::bind(m_socket, address, size) == 0 && ::listen(m_socket, 4) == 0;
     }
@@ -54,7 +61,7 @@ public:
     // Whether a connection is waiting to be accepted.
     [[nodiscard]] bool anyoneCame() const
     {
-        const int connection = ::accept(m_socket, nullptr, nullptr);
+        const int connection = ::accept(m_socket, nullptr, nullptr); // NOLINT(cppcoreguidelines-init-variables)
         if (connection < 0)
             return false;
         ::close(connection);
@@ -62,7 +69,7 @@ public:
     }
 
 private:
-    int m_socket;
+    int m_socket = -1;
 };
 
 // What the hostile decoder reported, attempt by attempt.
@@ -82,32 +89,13 @@ QStringList runHijackedHelper(const QByteArray &fileName, const QString &folder,
 // A stand-in helper: a shell script run by the game as it runs its helper.
 QString writeScript(const QTemporaryDir &folder, const QByteArray &body)
 {
-    const QString path = folder.filePath(QStringLiteral("helper.sh"));
+    QString path = folder.filePath(QStringLiteral("helper.sh"));
     QFile script(path);
     if (script.open(QIODevice::WriteOnly)) {
         script.write("#!/bin/sh\n" + body);
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
     return path;
-}
-
-qint64 peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-void resetPeakResident()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
 }
 
 // Whether the process is gone (or a zombie that only waits to be reaped).
@@ -258,6 +246,9 @@ void TestSandbox::nothingAHelperStartedOutlivesTheReveal()
     QVERIFY(child > 0);
     QTRY_VERIFY_WITH_TIMEOUT(gone(child), 2000);
 }
+
+// NOLINTEND(cppcoreguidelines-avoid-c-arrays, modernize-avoid-c-arrays)
+// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast, cppcoreguidelines-pro-bounds-array-to-pointer-decay)
 
 QTEST_GUILESS_MAIN(TestSandbox)
 #include "tst_sandbox.moc"

@@ -501,7 +501,9 @@ void buttonsDrawnForTheScale()
         pumpMessages(150);
         const Pixels pressed = screenshot(button);
 
-        checks.verify(contains(released, drawn), which + ": the released button shows " + which + suffix);
+        std::string shows = which;
+        shows.append(": the released button shows ").append(which).append(suffix);
+        checks.verify(contains(released, drawn), shows);
         std::size_t differing = 0;
         for (std::size_t index = 0; index < released.values.size(); ++index)
             differing += released.values.at(index) != pressed.values.at(index) ? 1 : 0;

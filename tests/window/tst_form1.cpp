@@ -5,6 +5,7 @@
 #include "keptpictures.h"
 #include "listrandom.h"
 #include "messageboxcloser.h"
+#include "peakmemory.h"
 #include "threadwakeups.h"
 
 #include <QDeadlineTimer>
@@ -418,26 +419,6 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
 }
 
 namespace {
-
-// The process's peak resident memory since it was last reset, in KiB.
-qint64 peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-void resetPeakResident()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
 
 // Form1, noting how long each reveal holds the window: from the tick that
 // fills the bar to the box that answers the player.
