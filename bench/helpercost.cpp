@@ -55,7 +55,7 @@ std::array<double, 2> sandboxMicroseconds()
         const auto start = std::chrono::steady_clock::now();
         tavrolo::picturehelper::Sandbox sandbox; // made ready at the helper's start-up
         const auto ready = std::chrono::steady_clock::now();
-        static_cast<void>(sandbox.enter());
+        sandbox.enter();
         const double readyUs = std::chrono::duration<double, std::micro>(ready - start).count();
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - ready).count();
         const std::array<double, 2> measured {readyUs, us};

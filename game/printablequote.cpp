@@ -1,8 +1,11 @@
 #include "printablequote.h"
 
+#include "utf8sequence.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tavrolo {
 
@@ -21,42 +24,17 @@ constexpr bool isFormatControl(std::uint32_t codePoint)
 // not UTF-8, or a character that is escaped.
 std::size_t utf8SequenceLength(std::string_view text)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t codePoint = 0;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0FU;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07U;
-    } else {
+    const std::optional<Utf8Sequence> sequence = utf8SequenceAt(text);
+    if (!sequence)
         return 0;
-    }
-    if (text.size() < length)
+    const char32_t point = sequence->point;
+    // A surrogate has no place in UTF-8. The C1 controls (U+0080 to U+009F)
+    // act on a terminal as the C0 ones do; the invisible format and
+    // bidirectional controls would hide or reverse what follows them in the warning.
+    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+    if (surrogate || (point >= 0x80 && point <= 0x9F) || isFormatControl(point))
         return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0U) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6U) | (byte(i) & 0x3FU);
-    }
-    constexpr std::array<std::uint32_t, 5> smallest {0, 0, 0x80, 0x800, 0x10000};
-    const bool overlong = codePoint < smallest.at(length);
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (overlong || surrogate || codePoint > 0x10FFFF)
-        return 0;
-    // The C1 controls (U+0080 to U+009F) act on a terminal as the C0 ones do;
-    // the invisible format and bidirectional controls would hide or reverse
-    // what follows them in the warning.
-    if ((codePoint >= 0x80 && codePoint <= 0x9F) || isFormatControl(codePoint))
-        return 0;
-    return length;
+    return sequence->length;
 }
 
 void appendHexEscape(std::string &out, std::uint8_t byte)

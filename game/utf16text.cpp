@@ -1,7 +1,8 @@
 #include "utf16text.h"
 
+#include "utf8sequence.h"
+
 #include <cstddef>
-#include <utility>
 
 namespace tavrolo {
 
@@ -37,45 +38,6 @@ void append(std::string &utf8, char32_t point)
     }
 }
 
-// The code point of the sequence at `at`, and its length; U+FFFD and 1 for a
-// byte that starts none, or a sequence cut short or written longer than needed.
-std::pair<char32_t, std::size_t> decodeAt(std::string_view utf8, std::size_t at)
-{
-    constexpr std::pair<char32_t, std::size_t> replacement {0xFFFD, 1};
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    std::size_t length = 0;
-    char32_t point = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80)
-        return {lead, 1};
-    if ((lead & 0xE0U) == 0xC0) {
-        length = 2;
-        point = lead & 0x1FU;
-        smallest = 0x80;
-    } else if ((lead & 0xF0U) == 0xE0) {
-        length = 3;
-        point = lead & 0x0FU;
-        smallest = 0x800;
-    } else if ((lead & 0xF8U) == 0xF0) {
-        length = 4;
-        point = lead & 0x07U;
-        smallest = 0x10000;
-    } else {
-        return replacement;
-    }
-    if (at + length > utf8.size())
-        return replacement;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(utf8[at + i]);
-        if ((next & 0xC0U) != 0x80)
-            return replacement;
-        point = (point << 6U) | (next & 0x3FU);
-    }
-    if (point < smallest || point > 0x10FFFF)
-        return replacement;
-    return {point, length};
-}
-
 } // namespace
 
 std::string utf8FromUtf16(std::u16string_view text)
@@ -94,16 +56,13 @@ std::string utf8FromUtf16(std::u16string_view text)
     return utf8;
 }
 
-} // namespace tavrolo
-
-namespace tavrolo {
-
 std::u16string utf16FromUtf8(std::string_view utf8)
 {
     std::u16string text;
     text.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
-        const auto [point, length] = decodeAt(utf8, at);
+        // A byte that starts no character stands for U+FFFD.
+        const auto [point, length] = utf8SequenceAt(utf8.substr(at)).value_or(Utf8Sequence {0xFFFD, 1});
         at += length;
         if (point < 0x10000) {
             text.push_back(static_cast<char16_t>(point)); // a lone surrogate too

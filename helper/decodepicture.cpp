@@ -128,21 +128,17 @@ Decoded decodeContents(QByteArray &contents, const QSize &box)
 
 void loadDecoders()
 {
-    for (const std::string_view format : rasterFormats) {
+    const auto loadDecoder = [](const QByteArray &format) {
         QByteArray nothing;
         QBuffer buffer(&nothing);
         buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, QByteArray(format.data(), static_cast<qsizetype>(format.size())));
+        QImageReader reader(&buffer, format);
         static_cast<void>(reader.canRead()); // finds, and so loads, the format's decoder
-    }
+    };
+    for (const std::string_view format : rasterFormats)
+        loadDecoder(QByteArray(format.data(), static_cast<qsizetype>(format.size())));
 #ifdef TAVROLO_HELPER_TEST_FORMAT
-    {
-        QByteArray nothing;
-        QBuffer buffer(&nothing);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, TAVROLO_HELPER_TEST_FORMAT);
-        static_cast<void>(reader.canRead());
-    }
+    loadDecoder(TAVROLO_HELPER_TEST_FORMAT);
 #endif
     // The usual path once, on a tiny bitmap, so that its code is in place.
     QByteArray bitmap;

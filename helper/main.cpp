@@ -124,7 +124,7 @@ int main()
         exitWith(*failure);
 
     // From here on the helper holds all it needs: nothing a decoder does can reach beyond it.
-    static_cast<void>(sandbox.enter());
+    sandbox.enter();
     const Decoded decoded = decodeContents(contents, request->box);
     if (decoded.status != Status::Decoded)
         exitWith(decoded.status);

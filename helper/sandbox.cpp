@@ -48,14 +48,13 @@ constexpr std::uint64_t scopeSignal = 1ULL << 1U;
 // A Landlock ruleset that allows no file-system access, and where the kernel
 // can, no TCP and nothing beyond the process's own signals and sockets: its
 // descriptor, or -1 where the kernel has no Landlock.
-int makeLandlockRuleset(int &abi)
+int makeLandlockRuleset()
 {
 #ifdef SYS_landlock_create_ruleset
-    abi = static_cast<int>(::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::createRulesetVersion));
-    if (abi <= 0) {
-        abi = 0;
+    const auto abi
+        = static_cast<int>(::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::createRulesetVersion));
+    if (abi <= 0)
         return -1;
-    }
     landlock::RulesetAttributes attributes {landlock::fileSystemRights(abi), 0, 0};
     std::size_t size = sizeof(attributes.handledAccessFs);
     if (abi >= 4) {
@@ -69,7 +68,6 @@ int makeLandlockRuleset(int &abi)
     // No rule is added: nothing is allowed of what the ruleset handles.
     return static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attributes, size, 0U));
 #else
-    abi = 0;
     return -1;
 #endif
 }
@@ -167,7 +165,7 @@ std::vector<sock_filter> makeSeccompFilter()
 
 } // namespace
 
-Sandbox::Sandbox() : m_landlockRuleset(makeLandlockRuleset(m_landlockAbi)), m_filter(makeSeccompFilter())
+Sandbox::Sandbox() : m_landlockRuleset(makeLandlockRuleset()), m_filter(makeSeccompFilter())
 {
 }
 
@@ -177,28 +175,21 @@ Sandbox::~Sandbox()
         ::close(m_landlockRuleset);
 }
 
-SandboxLayers Sandbox::enter()
+void Sandbox::enter()
 {
-    SandboxLayers layers;
-    layers.landlockAbi = m_landlockAbi;
-    layers.noNewPrivileges = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
-#ifdef SYS_landlock_restrict_self
-    if (m_landlockRuleset >= 0 && ::syscall(SYS_landlock_restrict_self, m_landlockRuleset, 0U) == 0) {
-        layers.landlockFiles = true;
-        layers.landlockNetwork = m_landlockAbi >= 4;
-        layers.landlockScopes = m_landlockAbi >= 6;
-    }
-#endif
+    const bool noNewPrivileges = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
     if (m_landlockRuleset >= 0) {
+#ifdef SYS_landlock_restrict_self
+        ::syscall(SYS_landlock_restrict_self, m_landlockRuleset, 0U);
+#endif
         ::close(m_landlockRuleset);
         m_landlockRuleset = -1;
     }
-    if (layers.noNewPrivileges && !m_filter.empty()) {
+    if (noNewPrivileges && !m_filter.empty()) {
         const sock_fprog program {static_cast<unsigned short>(m_filter.size()), m_filter.data()};
         // Every thread of the helper, not only this one.
-        layers.seccomp = ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program);
     }
-    return layers;
 }
 
 } // namespace tavrolo::picturehelper

@@ -47,28 +47,19 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-// A 32-bit top-down bitmap whose pixels the program can reach.
-Bitmap pixelBitmap(SIZE size, std::uint8_t **pixels)
+// A 32-bit bitmap, or why not.
+Bitmap madePixelBitmap(SIZE size, std::span<std::uint8_t> &pixels)
 {
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void *bits = nullptr;
-    Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    Bitmap bitmap = pixelBitmap(size, pixels);
     if (!bitmap)
         throw WindowsError("cannot make a picture of a hand", ERROR_NOT_ENOUGH_MEMORY);
-    *pixels = static_cast<std::uint8_t *>(bits);
     return bitmap;
 }
 
 Bitmap resized(HBITMAP bitmap, SIZE size)
 {
-    std::uint8_t *pixels = nullptr;
-    Bitmap copy = pixelBitmap(size, &pixels);
+    std::span<std::uint8_t> pixels;
+    Bitmap copy = madePixelBitmap(size, pixels);
     const BitmapDrawing from(bitmap);
     const BitmapDrawing to(copy.get());
     const SIZE original = bitmapSize(bitmap);
@@ -98,8 +89,8 @@ Bitmap handBitmap(HINSTANCE instance, tavrolo::Hand hand, UINT dpi)
 Bitmap pressedLook(HBITMAP picture, UINT dpi)
 {
     const SIZE size = bitmapSize(picture);
-    std::uint8_t *pixels = nullptr;
-    Bitmap pressed = pixelBitmap(size, &pixels);
+    std::span<std::uint8_t> pixels;
+    Bitmap pressed = madePixelBitmap(size, pixels);
     const BitmapDrawing from(picture);
     const BitmapDrawing to(pressed.get());
     BitBlt(to.dc(), 0, 0, size.cx, size.cy, from.dc(), 0, 0, SRCCOPY);
@@ -107,10 +98,10 @@ Bitmap pressedLook(HBITMAP picture, UINT dpi)
 
     // Shaded as if under black at 48/255 opacity.
     constexpr unsigned shade = 48;
-    for (std::uint8_t &channel : std::span(pixels, static_cast<std::size_t>(size.cx) * size.cy * 4))
+    for (std::uint8_t &channel : pixels)
         channel = static_cast<std::uint8_t>((channel * (255 - shade) + 127) / 255);
 
-    const int frame = std::max(1, MulDiv(4, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI));
+    const int frame = std::max(1, layout::atDpi(4, static_cast<int>(dpi)));
     const HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
     for (const RECT &edge : {RECT {0, 0, size.cx, frame}, RECT {0, size.cy - frame, size.cx, size.cy},
              RECT {0, 0, frame, size.cy}, RECT {size.cx - frame, 0, size.cx, size.cy}})
@@ -123,4 +114,20 @@ SIZE bitmapSize(HBITMAP bitmap)
     BITMAP info {};
     GetObjectW(bitmap, sizeof(info), &info);
     return {info.bmWidth, info.bmHeight};
+}
+
+Bitmap pixelBitmap(SIZE size, std::span<std::uint8_t> &pixels)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    pixels = bitmap ? std::span(static_cast<std::uint8_t *>(bits), std::size_t(size.cx) * std::size_t(size.cy) * 4)
+                    : std::span<std::uint8_t>();
+    return bitmap;
 }

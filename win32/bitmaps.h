@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <span>
+
 // The pictures the program carries: each hand drawn for the choice buttons at
 // 100 % (101 x 95) and at each larger screen scale Windows offers.
 
@@ -18,5 +21,8 @@
 // 4 pixels wide at 100 %.
 [[nodiscard]] Bitmap pressedLook(HBITMAP picture, UINT dpi);
 [[nodiscard]] SIZE bitmapSize(HBITMAP bitmap);
+// A bitmap of 32-bit pixels, top row first, and where its pixels lie; null
+// (and no pixels) if Windows could not make it.
+[[nodiscard]] Bitmap pixelBitmap(SIZE size, std::span<std::uint8_t> &pixels);
 
 #endif

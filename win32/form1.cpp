@@ -23,9 +23,10 @@ namespace layout = tavrolo::formlayout;
 // The choice buttons' places and the array that holds them go by button, never by the hand's number.
 using layout::buttonIndex;
 
+// The layout's lengths at the window's dots per inch, rounded as Windows rounds them.
 int scaled(int pixels, UINT dpi)
 {
-    return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+    return layout::atDpi(pixels, static_cast<int>(dpi));
 }
 
 // The choice buttons' ids follow each other, Option1's first.

@@ -1,5 +1,6 @@
 #include "revealpictureloader.h"
 
+#include "bitmaps.h"
 #include "kernelhandle.h"
 #include "picturelimits.h"
 #include "picturewire.h"
@@ -279,23 +280,6 @@ void layOver(std::span<std::uint8_t> premultipliedBgra, COLORREF background)
     }
 }
 
-// A bitmap of 32-bit pixels, top row first, and where its pixels lie.
-Bitmap newBitmap(UINT width, UINT height, std::span<std::uint8_t> &pixels)
-{
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height); // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void *bits = nullptr;
-    Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (bitmap)
-        pixels = {static_cast<std::uint8_t *>(bits), std::size_t {width} * height * 4};
-    return bitmap;
-}
-
 } // namespace
 
 RevealPictureLoader::RevealPictureLoader() : RevealPictureLoader(installedHelper())
@@ -375,7 +359,7 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileNa
     }
 
     std::span<std::uint8_t> pixels;
-    Bitmap bitmap = newBitmap(size->width, size->height, pixels);
+    Bitmap bitmap = pixelBitmap({static_cast<LONG>(size->width), static_cast<LONG>(size->height)}, pixels);
     if (!bitmap)
         return failed(helper::reason(Status::TooMuchMemory));
     std::memcpy(pixels.data(), answer.data() + helper::sizesBytes, pixels.size());
