@@ -1,6 +1,11 @@
+#include "handdrawing.h"
+#include "icondrawing.h"
+#include "picturecomparison.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,12 +24,23 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What the comparison of the committed pictures with a redraw must tell apart.
+enum class Redraw {
+    Unchanged,
+    EdgesRoundedTheOtherWay, // each translucent pixel off by one, as another machine's raster engine may give
+    VertexMovedByAPixel,
+    HandInAnotherColour,
+    IconWithAnImageMissing,
+};
+
 template<typename T> T readLe(const QByteArray &data, qsizetype offset)
 {
     return qFromLittleEndian<T>(data.constData() + offset);
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Redraw)
 
 class TestPictures : public QObject {
     Q_OBJECT
@@ -35,6 +51,8 @@ private slots:
     void iconHasItsThreeImages();
     void desktopIconsComeInEverySize();
     void generatorRedrawsTheCommittedPictures();
+    void comparisonSeesOnlyRealChanges_data();
+    void comparisonSeesOnlyRealChanges();
 };
 
 void TestPictures::buttonPicture_data()
@@ -108,7 +126,8 @@ void TestPictures::desktopIconsComeInEverySize()
     QVERIFY(svg.readAll().contains("viewBox=\"0 0 32 32\""));
 }
 
-// The committed pictures are what the generator draws, so a redraw starts from them.
+// The committed pictures are what the generator draws, so a redraw starts
+// from them: the same files, each showing the same within the raster engine's rounding.
 void TestPictures::generatorRedrawsTheCommittedPictures()
 {
     QTemporaryDir pictures;
@@ -120,12 +139,78 @@ void TestPictures::generatorRedrawsTheCommittedPictures()
 
     for (const auto &[drawn, committed] : {std::pair {&pictures, picturesDir}, std::pair {&samples, samplesDir}}) {
         const QStringList files = QDir(drawn->path()).entryList(QDir::Files);
-        QVERIFY(!files.isEmpty());
+        QCOMPARE(files, QDir(committed).entryList(QDir::Files));
         for (const QString &file : files) {
-            QVERIFY2(readAll(drawn->filePath(file)) == readAll(QDir(committed).filePath(file)),
-                qPrintable(file + " differs from what the generator draws"));
+            const QString difference
+                = tavrolo::test::pictureDifference(drawn->filePath(file), QDir(committed).filePath(file));
+            QVERIFY2(difference.isEmpty(), qPrintable(file + " differs from what the generator draws: " + difference));
         }
     }
+}
+
+void TestPictures::comparisonSeesOnlyRealChanges_data()
+{
+    QTest::addColumn<Redraw>("redraw");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<bool>("same");
+    // clang-format off
+    QTest::newRow("unchanged")                   << Redraw::Unchanged               << "tavrolo-128.png" << true;
+    QTest::newRow("edges rounded the other way") << Redraw::EdgesRoundedTheOtherWay << "tavrolo-128.png" << true;
+    QTest::newRow("a vertex moved by a pixel")   << Redraw::VertexMovedByAPixel     << "tavrolo-128.png" << false;
+    QTest::newRow("the hand in another colour")  << Redraw::HandInAnotherColour     << "fist.bmp"        << false;
+    QTest::newRow("an icon image missing")       << Redraw::IconWithAnImageMissing  << "tavrolo.ico"     << false;
+    // clang-format on
+}
+
+// A redraw that only rounds otherwise passes; one that changes the drawing fails.
+void TestPictures::comparisonSeesOnlyRealChanges()
+{
+    QFETCH(Redraw, redraw);
+    QFETCH(QString, committed);
+    QFETCH(bool, same);
+    const QString committedPath = QDir(picturesDir).filePath(committed);
+    QTemporaryDir folder;
+    const QString redrawn = folder.filePath(committed);
+
+    QImage image(committedPath);
+    switch (redraw) {
+    case Redraw::Unchanged: break;
+    case Redraw::EdgesRoundedTheOtherWay: {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        int changed = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) == 0 || qAlpha(pixel) == 255)
+                    continue;
+                const auto nudge = [](int channel) { return channel < 128 ? channel + 1 : channel - 1; };
+                image.setPixel(
+                    x, y, qRgba(nudge(qRed(pixel)), nudge(qGreen(pixel)), nudge(qBlue(pixel)), qAlpha(pixel)));
+                ++changed;
+            }
+        }
+        QVERIFY(changed > 100);
+        break;
+    }
+    case Redraw::VertexMovedByAPixel: {
+        IconShape shape = iconShape();
+        shape.frame[2] += QPointF(32.0 / image.width(), 0); // one pixel at this size
+        image = drawSmoothIcon(image.width(), shape);
+        break;
+    }
+    case Redraw::HandInAnotherColour: {
+        HandColours colours = playerHandColours();
+        colours.fill = QColor(255, 160, 128);
+        image = drawHand(tavrolo::Hand::Fist, buttonPictureSize, colours);
+        break;
+    }
+    case Redraw::IconWithAnImageMissing: break; // Qt's own ICO writer keeps the first image only
+    }
+    QVERIFY(image.save(redrawn));
+
+    const QString difference = tavrolo::test::pictureDifference(redrawn, committedPath);
+    QVERIFY2(
+        difference.isEmpty() == same, qPrintable(difference.isEmpty() ? QStringLiteral("no difference") : difference));
 }
 
 QTEST_GUILESS_MAIN(TestPictures)

@@ -13,10 +13,10 @@ struct IconStyle {
     bool smooth = false;
 };
 
-void paintWindow(QPainter &painter, const IconStyle &style)
+void paintWindow(QPainter &painter, const IconStyle &style, const IconShape &shape = iconShape())
 {
-    const QPolygonF frame({{5, 7}, {25, 3}, {27, 23}, {4, 26}});
-    const QPolygonF titleBar({{5, 7}, {25, 3}, {25.5, 8}, {5, 11.5}});
+    const QPolygonF &frame = shape.frame;
+    const QPolygonF &titleBar = shape.titleBar;
     const QColor black(0, 0, 0);
     const QColor shadow = style.twoColour ? black : QColor(128, 128, 128);
     const QColor title = style.twoColour ? black : QColor(0, 255, 255);
@@ -33,26 +33,31 @@ void paintWindow(QPainter &painter, const IconStyle &style)
     painter.drawPolygon(titleBar);
 }
 
-QImage drawWindow(int size, const IconStyle &style)
+QImage drawWindow(int size, const IconStyle &style, const IconShape &shape = iconShape())
 {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.scale(size / qreal(grid), size / qreal(grid));
-    paintWindow(painter, style);
+    paintWindow(painter, style, shape);
     return image;
 }
 
 } // namespace
+
+IconShape iconShape()
+{
+    return {QPolygonF({{5, 7}, {25, 3}, {27, 23}, {4, 26}}), QPolygonF({{5, 7}, {25, 3}, {25.5, 8}, {5, 11.5}})};
+}
 
 IconImages drawIcon()
 {
     return {drawWindow(32, {.twoColour = true}), drawWindow(32, {}), drawWindow(16, {})};
 }
 
-QImage drawSmoothIcon(int size)
+QImage drawSmoothIcon(int size, const IconShape &shape)
 {
-    return drawWindow(size, {.smooth = true});
+    return drawWindow(size, {.smooth = true}, shape);
 }
 
 bool writeScalableIcon(const QString &path)
