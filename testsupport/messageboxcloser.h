@@ -1,6 +1,8 @@
 #ifndef TAVROLO_TESTS_MESSAGEBOXCLOSER_H
 #define TAVROLO_TESTS_MESSAGEBOXCLOSER_H
 
+#include "titleroom.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -24,7 +26,7 @@ struct SeenBox {
     QSize imageSize; // of the picture in its window's Image1 while the box was open; empty if none
     const QWidget *parent = nullptr; // the window the box is a transient child of
     int width = 0;
-    int roomForTitle = 0; // what a title bar needs for the title in bold and three buttons
+    int roomForTitle = 0; // what a title bar needs for the title, as the window makes room for it
 };
 
 // Presses OK in each message box as soon as it shows, from inside the box's
@@ -86,10 +88,7 @@ private:
         seen.modality = box.windowModality();
         seen.parent = box.parentWidget();
         seen.width = box.width();
-        QFont titleFont = box.font();
-        titleFont.setBold(true);
-        seen.roomForTitle = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle())
-            + 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+        seen.roomForTitle = titleRoom(box);
         if (seen.parent != nullptr) {
             if (const auto *image = seen.parent->findChild<const QLabel *>(QStringLiteral("Image1")))
                 seen.imageSize = image->pixmap().size();

@@ -22,11 +22,16 @@ inline qint64 peakResidentKiB()
     return -1;
 }
 
-inline void resetPeakResident()
+// Starts the count again from the present; empty when done, otherwise why not.
+// A count that was not reset runs from the process's start, so a check that
+// relies on the reset must fail with this reason rather than measure from there.
+[[nodiscard]] inline QString resetPeakResident()
 {
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
+    if (!clearRefs.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || clearRefs.write("5") != 1)
+        return QStringLiteral("cannot reset the peak memory mark in %1: %2")
+            .arg(clearRefs.fileName(), clearRefs.errorString());
+    return {};
 }
 
 } // namespace tavrolo::test

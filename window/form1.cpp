@@ -9,6 +9,7 @@
 #include "formtimer.h"
 #include "handdrawing.h"
 #include "pixmappicture.h"
+#include "titleroom.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,18 +60,12 @@ QString computersHand(Hand hand)
     return QString::fromStdString(layout::computersHand(hand));
 }
 
-// Message boxes are as narrow as their text, which leaves a window manager no
-// room for the title "Tavrolo" beside its buttons. The box is made as wide as
-// the title in a bold font plus five title-bar buttons.
+// Room for the box's title, which a message box does not make by itself.
 void makeRoomForTheTitle(QMessageBox &box)
 {
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const int titleBarHeight = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 5 * titleBarHeight;
     // A message box sizes itself from its grid layout, so the room goes there.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->setColumnMinimumWidth(grid->columnCount() - 1, width);
+        grid->setColumnMinimumWidth(grid->columnCount() - 1, titleRoom(box));
 }
 
 } // namespace

@@ -33,11 +33,14 @@ public:
     }
 
     // Runs the cases in order, or only the one named; the program's exit status.
+    // A name that matches no case fails: a renamed case is not silently skipped.
     int run(const std::string &only, const std::vector<std::pair<std::string, std::function<void()>>> &cases)
     {
+        bool ranAny = false;
         for (const auto &[name, body] : cases) {
             if (!only.empty() && name != only)
                 continue;
+            ranAny = true;
             m_current = name;
             const int before = m_failures;
             try {
@@ -46,6 +49,10 @@ public:
                 fail(std::string("threw: ") + error.what());
             }
             std::cout << (m_failures == before ? "PASS   " : "FAIL!  ") << name << std::endl;
+        }
+        if (!ranAny) {
+            m_current = "run";
+            fail(only.empty() ? std::string("there are no cases") : "no case is named \"" + only + "\"");
         }
         std::cout << (m_failures == 0 ? "all passed" : std::to_string(m_failures) + " checks failed") << std::endl;
         return m_failures == 0 ? 0 : 1;

@@ -46,6 +46,11 @@ for dpi in 144 192; do
         "$wine/wine64" "$build/tests/win32/tst_win32form.exe" $dpi $case || status=1
     done
 done
+echo "--- a case name that matches nothing fails the runner"
+if "$wine/wine64" "$build/tests/win32/tst_win32form.exe" 96 noSuchCase; then
+    echo "FAIL!  the runner passed a case name that names no case"
+    status=1
+fi
 echo "--- what the program carries"
 /usr/bin/python3 "$here/check_resources.py" "$build/win32/Tavrolo.exe" "$pictures" || status=1
 exit $status
