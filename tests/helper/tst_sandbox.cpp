@@ -98,6 +98,19 @@ QString writeScript(const QTemporaryDir &folder, const QByteArray &body)
     return path;
 }
 
+// What the process has written so far, as the kernel counts it; -1 if it cannot be read.
+qint64 bytesWritten(const QString &process)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(process));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 // Whether the process is gone (or a zombie that only waits to be reaped).
 bool gone(pid_t process)
 {
@@ -216,15 +229,21 @@ void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
 {
     QVERIFY(QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/pugno.bmp"), QStringLiteral("carta.bmp")));
     RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER));
-    resetPeakResident();
+    QCOMPARE(resetPeakResident(), QString());
     QVERIFY(!good.load("carta.bmp", QSize(131, 117)).image.isNull());
     const qint64 goodPeak = peakResidentKiB();
 
     QTemporaryDir scripts;
-    RevealPictureLoader flooding(writeScript(scripts, "head -c 400000000 /dev/zero\ncat >/dev/null\n"));
+    // The flooding child's number is the name of an empty file: the helper may write none.
+    RevealPictureLoader flooding(writeScript(scripts,
+        "dd if=/dev/zero bs=4096 count=100000 2>/dev/null &\ntouch \"$(dirname \"$0\")/flooding.$!\"\ncat "
+        ">/dev/null\n"));
     flooding.startHelperAheadFor({"carta.bmp"}, QSize(131, 117));
-    QTest::qWait(300); // it writes all it can before it is asked
-    resetPeakResident();
+    // It writes all it can before it is asked: a pipe's worth, 64 KiB, in whole writes of 4 KiB.
+    QTRY_VERIFY(!QDir(scripts.path()).entryList({QStringLiteral("flooding.*")}).isEmpty());
+    const QString flooder = QDir(scripts.path()).entryList({QStringLiteral("flooding.*")}).constFirst().section('.', 1);
+    QTRY_VERIFY(bytesWritten(flooder) >= 64 * 1024);
+    QCOMPARE(resetPeakResident(), QString());
     const RevealPictureLoader::Loaded loaded = flooding.load("carta.bmp", QSize(131, 117));
     QVERIFY(loaded.image.isNull());
     const qint64 grewKiB = peakResidentKiB() - goodPeak;

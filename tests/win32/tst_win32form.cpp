@@ -449,16 +449,20 @@ bool contains(const Pixels &shot, const Pixels &picture)
     return false;
 }
 
-// Lets the window paint what it has been told to.
-void pumpMessages(DWORD milliseconds)
+// Lets the window paint until the button's face shows what `wanted` asks, or
+// for five seconds at most; the face it shows then.
+template<typename Wanted> Pixels faceOnceShown(HWND button, Wanted wanted)
 {
-    const ULONGLONG until = GetTickCount64() + milliseconds;
-    while (GetTickCount64() < until) {
+    const ULONGLONG until = GetTickCount64() + 5000;
+    for (;;) {
         MSG message {};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        Pixels face = screenshot(button);
+        if (wanted(face) || GetTickCount64() >= until)
+            return face;
         Sleep(10);
     }
 }
@@ -495,18 +499,21 @@ void buttonsDrawnForTheScale()
         // Another button pressed, then this one.
         SendDlgItemMessageW(
             form.handle(), id == Form1::Option1Id ? Form1::Option2Id : Form1::Option1Id, BM_CLICK, 0, 0);
-        pumpMessages(150);
-        const Pixels released = screenshot(button);
+        const Pixels released = faceOnceShown(button, [&](const Pixels &face) { return contains(face, drawn); });
         SendMessageW(button, BM_CLICK, 0, 0);
-        pumpMessages(150);
-        const Pixels pressed = screenshot(button);
+        const auto differingFromReleased = [&](const Pixels &face) {
+            std::size_t differing = 0;
+            for (std::size_t index = 0; index < released.values.size() && index < face.values.size(); ++index)
+                differing += released.values.at(index) != face.values.at(index) ? 1 : 0;
+            return differing;
+        };
+        const Pixels pressed = faceOnceShown(
+            button, [&](const Pixels &face) { return differingFromReleased(face) * 3 >= released.values.size(); });
 
         std::string shows = which;
         shows.append(": the released button shows ").append(which).append(suffix);
         checks.verify(contains(released, drawn), shows);
-        std::size_t differing = 0;
-        for (std::size_t index = 0; index < released.values.size(); ++index)
-            differing += released.values.at(index) != pressed.values.at(index) ? 1 : 0;
+        const std::size_t differing = differingFromReleased(pressed);
         checks.verify(differing * 3 >= released.values.size(),
             which + ": the pressed face differs over " + std::to_string(differing) + " of "
                 + std::to_string(released.values.size()) + " pixels");
@@ -853,17 +860,28 @@ SIZE_T peakWorkingSet()
                                                                                        : 0;
 }
 
-// What a reveal showed, and said: the picture as the box shows it, or the
-// game's own picture of the fist and a warning with the reason expected
-// ("" when the picture is to be shown, none when either may be).
-void checkRevealOutcome(const std::string &name, const char *reason, const std::string &warnings, SIZE shown)
+// One of the outcomes a row of hostile files accepts: the picture itself, shown with no warning.
+const std::string thePicture = "the picture";
+
+// Checks a reveal's outcome against those a row accepts: the picture, shown
+// whole with no warning; or the game's own picture of the fist and a warning
+// naming the file once, with one of the reasons.
+void checkRevealOutcome(
+    const std::string &name, const std::vector<std::string> &outcomes, const std::string &warnings, SIZE shown)
 {
     const bool pictureShown = warnings.empty();
-    if (reason != nullptr && reason[0] == '\0')
-        checks.compare(warnings, std::string(), name + ": no warning");
-    if (reason != nullptr && reason[0] != '\0')
-        checks.verify(
-            warnings.find(reason) != std::string::npos, (name + ": the reason is in the warning:\n").append(warnings));
+    const auto accepted = [&](const std::string &outcome) {
+        return pictureShown ? outcome == thePicture
+                            : outcome != thePicture && warnings.find(outcome) != std::string::npos;
+    };
+    checks.verify(std::any_of(outcomes.begin(), outcomes.end(), accepted),
+        (name + (pictureShown ? ": the picture was shown, with no warning" : ": the reason is in the warning:\n"))
+            .append(warnings));
+    if (!pictureShown) {
+        const std::size_t named = warnings.find("pugno.bmp");
+        checks.verify(named != std::string::npos && warnings.find("pugno.bmp", named + 1) == std::string::npos,
+            name + ": the warning names the file once");
+    }
     const SIZE expected = pictureShown ? SIZE {131, 117} : SIZE {101, 95};
     checks.verify(shown.cx == expected.cx && shown.cy == expected.cy,
         name + (pictureShown ? ": the picture, as the box shows it" : ": the game's own picture of the fist"));
@@ -888,20 +906,26 @@ void hostileFilesCannotFreezeOrSwellTheGame()
         const char *name;
         const wchar_t *file; // put in place of pugno.bmp; none: a folder there
         fs::path helper; // none: the game's own
-        const char *reason; // in the warning; "" when the picture is shown; none when either may be
+        std::vector<std::string> outcomes; // each accepted: a reason in the warning, or thePicture
     };
+    // Where the deadline decides, a faster or a slower machine than the one a
+    // row was written on may end the other way; and wine enforces no job
+    // memory limit, so there the deadline or the picture ends what a memory
+    // limit ends on Windows. The bounds below hold whichever it is.
+    const std::string tookLonger = "took longer";
+    const std::string moreMemory = "more memory";
     const std::array<Row, 9> rows {{
-        {"a 2048 x 2048 progressive JPEG", L"progressive.jpg", {}, ""}, // the good reveal, first
-        {"a JPEG with 100,000 scans", L"many-scans.jpg", {}, "took longer"},
-        {"a PNG with compressed text", L"compressed-text.png", {}, "took longer"},
-        {"an RLE8 bitmap claiming 3000 x 3000", L"rle8-3000.bmp", {}, "more memory"},
-        {"a GIF of 300 frames at 2048 x 2048", L"300-frames.gif", {}, "took longer"},
+        {"a 2048 x 2048 progressive JPEG", L"progressive.jpg", {}, {thePicture, tookLonger}}, // the good reveal, first
+        {"a JPEG with 100,000 scans", L"many-scans.jpg", {}, {tookLonger, thePicture}},
+        {"a PNG with compressed text", L"compressed-text.png", {}, {tookLonger, moreMemory, thePicture}},
+        {"an RLE8 bitmap claiming 3000 x 3000", L"rle8-3000.bmp", {}, {moreMemory}},
+        {"a GIF of 300 frames at 2048 x 2048", L"300-frames.gif", {}, {tookLonger, moreMemory, thePicture}},
         // Within every bound, but as slow to decode as the deadline on a slow machine.
-        {"a 16-bit PNG at 2048 x 2048", L"16-bit.png", {}, nullptr},
-        {"a folder", nullptr, {}, "it is a folder"},
-        {"no picture helper", L"progressive.jpg", beside / L"no-such-helper.exe", "could not be started"},
+        {"a 16-bit PNG at 2048 x 2048", L"16-bit.png", {}, {thePicture, tookLonger}},
+        {"a folder", nullptr, {}, {"it is a folder"}},
+        {"no picture helper", L"progressive.jpg", beside / L"no-such-helper.exe", {"could not be started"}},
         {"a helper that never answers", L"progressive.jpg", beside / L"tst_hanginghelper.exe",
-            "took longer than 500 ms"},
+            {"took longer than 500 ms"}},
     }};
     SIZE_T goodPeak = 0;
     for (const Row &row : rows) {
@@ -937,7 +961,7 @@ void hostileFilesCannotFreezeOrSwellTheGame()
         // From the tick before the bar fills: the reveal, and one tick's wait.
         checks.verify(revealMilliseconds >= 0 && revealMilliseconds < 1000,
             name + ": the reveal held the window " + std::to_string(revealMilliseconds) + " ms");
-        checkRevealOutcome(name, row.reason, played.warnings, shown);
+        checkRevealOutcome(name, row.outcomes, played.warnings, shown);
         if (goodPeak == 0)
             goodPeak = peakWorkingSet();
         checks.compare(runningProcesses(L"tst_hanginghelper.exe"), 0, name + ": helpers left running");

@@ -309,6 +309,24 @@ protected:
     }
 };
 
+// How often Qt's pooled threads wake while Qt's own progress bar, in the
+// bar's place on the window, is repainted through most of a turn's values.
+qint64 pooledWakeupsOfQtsOwnBar(Form1 &form)
+{
+    const auto *bar = form.findChild<FormProgressBar *>(QStringLiteral("pb1"));
+    QProgressBar plain(&form);
+    plain.setGeometry(bar->geometry());
+    plain.setTextVisible(false);
+    plain.setRange(0, 50);
+    plain.show();
+    const qint64 before = pooledThreadSwitches();
+    for (int value = 1; value <= 45; ++value) {
+        plain.setValue(value);
+        plain.repaint();
+    }
+    return pooledThreadSwitches() - before;
+}
+
 } // namespace
 
 // Qt's style hands large fills to its thread pool and waits for them. Once
@@ -317,6 +335,19 @@ protected:
 // turn's repaints of the bar must not start work on another thread.
 void TestForm1::barRepaintsWakeNoOtherThread()
 {
+    // Where Qt paints the fills on the main thread itself (one core, another
+    // style), or its pooled threads go by another name, nothing could wake
+    // them and this test could not fail: it proves first that it can.
+    {
+        Form1 control(Form1Setup {builtPictureHelper()});
+        control.setTimerEnabled(false);
+        control.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&control));
+        if (pooledWakeupsOfQtsOwnBar(control) == 0)
+            QSKIP("Qt's own bar wakes no pooled thread here (one core, or its fills are not split): nothing to prove");
+        control.close();
+    }
+
     Form1 form(Form1Setup {builtPictureHelper()});
     auto *bar = form.findChild<FormProgressBar *>(QStringLiteral("pb1"));
     MessageBoxCloser closer;
@@ -384,37 +415,50 @@ void TestForm1::wholeTurnsThroughTheWindow()
     form.close();
 }
 
+namespace {
+
+// Of the outcomes a row of bad files accepts: the picture itself, shown with no warning.
+const QString thePicture = QStringLiteral("the picture");
+
+} // namespace
+
 void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
 {
     QTest::addColumn<BadFile>("kind");
     QTest::addColumn<QString>("helper"); // the picture helper's program, if not the one built
-    // In the warning, one of the reasons between bars; none when the picture is shown.
-    QTest::addColumn<QString>("reason");
+    // Each outcome the row accepts: a reason in the warning, between bars, or
+    // thePicture. Where the deadline decides, a faster or a slower machine than
+    // the one the row was written on may end the other way; the bounds hold
+    // whichever it is.
+    QTest::addColumn<QStringList>("outcomes");
 
     const QString built;
+    const QString tookLonger = QStringLiteral("took longer");
     // clang-format off
-    QTest::newRow("missing")                      << BadFile::Missing                      << built << "there is no such file";
-    QTest::newRow("zero bytes")                   << BadFile::ZeroBytes                    << built << "not a picture";
-    QTest::newRow("random bytes")                 << BadFile::RandomBytes                  << built << "not a picture";
-    QTest::newRow("bitmap cut after its header")  << BadFile::BitmapCutAfterItsHeader      << built << "not a picture";
-    QTest::newRow("bitmap claiming 60000 x 60000") << BadFile::BitmapClaiming60000Square   << built << "not a picture";
-    QTest::newRow("RLE8 bitmap claiming 3000 x 3000") << BadFile::Rle8BitmapClaiming3000Square << built << "more memory";
+    QTest::newRow("missing")                      << BadFile::Missing                      << built << QStringList {"there is no such file"};
+    QTest::newRow("zero bytes")                   << BadFile::ZeroBytes                    << built << QStringList {"not a picture"};
+    QTest::newRow("random bytes")                 << BadFile::RandomBytes                  << built << QStringList {"not a picture"};
+    QTest::newRow("bitmap cut after its header")  << BadFile::BitmapCutAfterItsHeader      << built << QStringList {"not a picture"};
+    QTest::newRow("bitmap claiming 60000 x 60000") << BadFile::BitmapClaiming60000Square   << built << QStringList {"not a picture"};
+    QTest::newRow("RLE8 bitmap claiming 3000 x 3000") << BadFile::Rle8BitmapClaiming3000Square << built << QStringList {"more memory"};
     // Its texts run the decoder out of memory, or, on a slow or busy machine, out of time.
-    QTest::newRow("PNG with compressed text")     << BadFile::PngWithCompressedText        << built << "more memory|took longer";
-    QTest::newRow("JPEG with 100,000 scans")      << BadFile::JpegWithManyScans            << built << "took longer";
-    QTest::newRow("a folder")                     << BadFile::Folder                       << built << "it is a folder";
-    QTest::newRow("unreadable")                   << BadFile::Unreadable                   << built << "permission to read it is denied";
-    QTest::newRow("dangling link")                << BadFile::DanglingLink                 << built << "there is no such file";
-    QTest::newRow("named pipe")                   << BadFile::NamedPipe                    << built << "not a regular file";
-    QTest::newRow("link to a terminal device")    << BadFile::LinkToADevice                << built << "not a regular file";
-    QTest::newRow("no picture helper")            << BadFile::Sample << "/nonexistent/helper" << "could not be started";
+    QTest::newRow("PNG with compressed text")     << BadFile::PngWithCompressedText        << built << QStringList {"more memory", tookLonger};
+    // Slow to decode: a fast machine may finish within the deadline.
+    QTest::newRow("JPEG with 100,000 scans")      << BadFile::JpegWithManyScans            << built << QStringList {tookLonger, thePicture};
+    QTest::newRow("a folder")                     << BadFile::Folder                       << built << QStringList {"it is a folder"};
+    QTest::newRow("unreadable")                   << BadFile::Unreadable                   << built << QStringList {"permission to read it is denied"};
+    QTest::newRow("dangling link")                << BadFile::DanglingLink                 << built << QStringList {"there is no such file"};
+    QTest::newRow("named pipe")                   << BadFile::NamedPipe                    << built << QStringList {"not a regular file"};
+    QTest::newRow("link to a terminal device")    << BadFile::LinkToADevice                << built << QStringList {"not a regular file"};
+    QTest::newRow("no picture helper")            << BadFile::Sample << "/nonexistent/helper" << QStringList {"could not be started"};
     // Only the raster formats are read: a drawing or a text format is refused by its content.
-    QTest::newRow("SVG showing a bitmap from outside") << BadFile::SvgImageOutsideTheFolder << built << "not a picture the game can read";
-    QTest::newRow("SVG showing a named pipe")     << BadFile::SvgImageFromANamedPipe       << built << "not a picture the game can read";
-    QTest::newRow("SVG with text")                << BadFile::SvgWithText                  << built << "not a picture the game can read";
-    QTest::newRow("6 MB XPM")                     << BadFile::LargeXpm                     << built << "not a picture the game can read";
-    QTest::newRow("PPM")                          << BadFile::Ppm                          << built << "not a picture the game can read";
-    QTest::newRow("2048 x 2048 progressive JPEG") << BadFile::LargeProgressiveJpeg         << built << QString();
+    QTest::newRow("SVG showing a bitmap from outside") << BadFile::SvgImageOutsideTheFolder << built << QStringList {"not a picture the game can read"};
+    QTest::newRow("SVG showing a named pipe")     << BadFile::SvgImageFromANamedPipe       << built << QStringList {"not a picture the game can read"};
+    QTest::newRow("SVG with text")                << BadFile::SvgWithText                  << built << QStringList {"not a picture the game can read"};
+    QTest::newRow("6 MB XPM")                     << BadFile::LargeXpm                     << built << QStringList {"not a picture the game can read"};
+    QTest::newRow("PPM")                          << BadFile::Ppm                          << built << QStringList {"not a picture the game can read"};
+    // Within every limit; a slow or busy machine may reach the deadline first.
+    QTest::newRow("2048 x 2048 progressive JPEG") << BadFile::LargeProgressiveJpeg         << built << QStringList {thePicture, tookLonger};
     // clang-format on
 }
 
@@ -499,7 +543,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
 {
     QFETCH(BadFile, kind);
     QFETCH(QString, helper);
-    QFETCH(QString, reason);
+    QFETCH(QStringList, outcomes);
     if (kind == BadFile::Unreadable && ::geteuid() == 0) {
         runRowAsNobody(QTest::currentDataTag());
         return;
@@ -513,6 +557,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     qint64 goodPeak = 0;
     qint64 badPeak = 0;
     bool madeBadFiles = true;
+    QString peakNotReset;
     // The first turn warms up; the second is a good reveal to measure against;
     // the third reads the bad files; the fourth shows that the game goes on.
     closer.whileOpen = [&] {
@@ -523,7 +568,8 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
         } else if (closer.seen.size() == 3) {
             badPeak = peakResidentKiB();
         }
-        resetPeakResident();
+        if (const QString failed = resetPeakResident(); !failed.isEmpty())
+            peakNotReset = failed;
     };
     form.show();
     QVERIFY(playUntilClosed(closer, 4));
@@ -531,21 +577,22 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
 
     const QSize shown = closer.seen.at(2).imageSize;
     const QString warnings = QString::fromStdString(errors.str());
-    if (reason.isEmpty()) {
+    if (warnings.isEmpty()) {
+        QVERIFY2(outcomes.contains(thePicture), "the picture was shown, with no warning");
         QCOMPARE(shown, QSize(131, 117)); // the picture, as the box shows it
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     } else {
         QCOMPARE(shown, QSize(101, 95)); // the button's own picture
         const QString firstWarning = warnings.section(QLatin1Char('\n'), 0, 0);
         const QString file = firstWarning.section(QLatin1Char('"'), 1, 1);
         QVERIFY2(revealFiles().contains(file), qPrintable(warnings));
-        const QStringList reasons = reason.split(QLatin1Char('|'));
-        QVERIFY2(std::any_of(
-                     reasons.cbegin(), reasons.cend(), [&](const QString &one) { return firstWarning.contains(one); }),
+        QVERIFY2(std::any_of(outcomes.cbegin(), outcomes.cend(),
+                     [&](const QString &one) { return one != thePicture && firstWarning.contains(one); }),
             qPrintable(warnings));
         QVERIFY2(firstWarning.contains(QDir::currentPath()), qPrintable(warnings));
         QCOMPARE(warnings.count(QLatin1Char('"') + file + QLatin1Char('"')), 1); // once per file
     }
+    // Whichever outcome: the memory flat and the box on time.
+    QVERIFY2(peakNotReset.isEmpty(), qPrintable(peakNotReset));
     const qint64 grewKiB = badPeak - goodPeak;
     QVERIFY2(goodPeak > 0 && grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
     QVERIFY2(form.revealMilliseconds.at(2) < 1000,
