@@ -103,14 +103,9 @@ inline std::string computersHand(Hand hand)
     return "Il computer ha scelto " + std::string(handName(hand));
 }
 
-// The outcome box's title, and the name the game's own messages begin with.
-inline constexpr std::string_view applicationName = "Tavrolo";
-
-// What the window says when a turn could not go on.
-inline std::string stoppedTurnReport(std::string_view why)
-{
-    return std::string(applicationName) + ": the turn stopped: " + std::string(why);
-}
+// The outcome box's title, and the name the game's own messages begin with;
+// the build defines it from the project's.
+inline constexpr std::string_view applicationName = TAVROLO_PRODUCT_NAME;
 
 } // namespace tavrolo::formlayout
 

@@ -1,6 +1,7 @@
 #include "turncycle.h"
 
 #include "formcontrols.h"
+#include "formlayout.h"
 #include "outcome.h"
 #include "printablequote.h"
 #include "randomsource.h"
@@ -64,6 +65,17 @@ void TurnCycle::Timer1_Timer()
     judgeTurn();
     clearImage();
     m_barStep = 1;
+}
+
+void TurnCycle::tick()
+{
+    try {
+        Timer1_Timer();
+    } catch (const std::exception &error) {
+        m_warnings << formlayout::applicationName << ": the turn stopped: " << error.what() << '\n';
+        m_warnings.flush();
+        m_warnings.clear();
+    }
 }
 
 void TurnCycle::advanceBar()
@@ -138,7 +150,7 @@ void TurnCycle::warnOnce(const std::string &fileName, const std::string &failure
 {
     if (!m_warned.insert({fileName, failure}).second)
         return;
-    m_warnings << "Tavrolo: cannot show " << printableQuote(fileName) << " from the folder "
+    m_warnings << formlayout::applicationName << ": cannot show " << printableQuote(fileName) << " from the folder "
                << printableQuote(m_form.currentFolder()) << ": " << failure
                << "; showing the game's own picture of the hand instead.\n";
     m_warnings.flush();

@@ -37,6 +37,9 @@ public:
     // Every tick: one step of the bar; the reveal on the step that fills it.
     // Throws TurnCycleError if a step cannot be done; the steps before stay done.
     void Timer1_Timer(); // NOLINT(readability-identifier-naming): the timer's handler
+    // Timer1_Timer as a window's tick runs it: a step that cannot be done ends
+    // the tick and is said on the warnings, and the window stays.
+    void tick();
 
     // 0 before the first tick, then 1 to 50; 1 after each reveal.
     [[nodiscard]] std::int16_t barStep() const { return m_barStep; }

@@ -3,6 +3,7 @@
 #include "bitmappicture.h"
 #include "bitmaps.h"
 #include "formlayout.h"
+#include "revealpolicy.h"
 #include "utf16text.h"
 #include "warningstream.h"
 #include "widetext.h"
@@ -317,7 +318,7 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case timer1Due: m_timer1.fire(); return 0;
-    case readyTheFirstReveal: m_revealPictures.startHelperAhead(); return 0;
+    case readyTheFirstReveal: readyTheNextReveal(); return 0;
     case WM_DESTROY:
         // Closing the window ends the program.
         m_description.reset();
@@ -348,22 +349,32 @@ void Form1::drawImage1(const DRAWITEMSTRUCT &item) const
 
 SIZE Form1::image1PictureSize() const
 {
+    const HBITMAP bitmap = image1Bitmap();
+    return bitmap != nullptr ? bitmapSize(bitmap) : SIZE {0, 0};
+}
+
+HBITMAP Form1::image1Bitmap() const
+{
     const auto *picture = dynamic_cast<const BitmapPicture *>(m_image1Picture.get());
-    return picture != nullptr ? bitmapSize(picture->bitmap()) : SIZE {0, 0};
+    return picture != nullptr ? picture->bitmap() : nullptr;
 }
 
 void Form1::onTimerTick()
 {
-    try {
-        m_turnCycle.Timer1_Timer();
-    } catch (const std::exception &error) {
-        // The turn stops where it failed; the window stays, and says why.
-        m_warnings << layout::stoppedTurnReport(error.what()) << '\n' << std::flush;
-    }
-    if (m_turnCycle.barStep() == helperLeadStep)
-        m_revealPictures.startHelperAhead();
+    m_turnCycle.tick();
+    if (m_turnCycle.barStep() == tavrolo::picturehelper::helperLeadStep)
+        readyTheNextReveal();
     if (m_afterEachTick)
         m_afterEachTick();
+}
+
+void Form1::readyTheNextReveal()
+{
+    std::vector<std::wstring> fileNames;
+    fileNames.reserve(tavrolo::allHands.size());
+    for (const Hand hand : tavrolo::allHands)
+        fileNames.push_back(widen(tavrolo::revealFileName(hand)));
+    m_revealPictures.startHelperAheadFor(fileNames, image1Inside());
 }
 
 void Form1::setBarMax(float max)
@@ -410,16 +421,21 @@ bool Form1::optionValue(ChoiceButton button) const
     return SendMessageW(m_options.at(buttonIndex(button)), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+SIZE Form1::image1Inside() const
+{
+    // In device pixels: a larger picture comes back as the box will show it.
+    RECT inside {};
+    GetClientRect(m_image1, &inside);
+    return {inside.right, inside.bottom};
+}
+
 tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
 {
     m_pictureHand = tavrolo::handOfRevealFile(fileName);
     if (fileName.empty())
         return {};
-    // In device pixels: a larger picture comes back as the box will show it.
-    RECT inside {};
-    GetClientRect(m_image1, &inside);
     RevealPictureLoader::Loaded loaded
-        = m_revealPictures.load(widen(fileName), {inside.right, inside.bottom}, GetSysColor(COLOR_BTNFACE));
+        = m_revealPictures.load(widen(fileName), image1Inside(), GetSysColor(COLOR_BTNFACE));
     if (!loaded.bitmap)
         return {nullptr, loaded.failure};
     return {std::make_unique<BitmapPicture>(std::move(loaded.bitmap)), {}};
@@ -453,7 +469,7 @@ std::string Form1::currentFolder() const
     if (written == 0 || written >= length)
         return "(the current folder cannot be read)";
     folder.resize(written);
-    return tavrolo::utf8FromUtf16(std::u16string(folder.begin(), folder.end()));
+    return narrow(folder);
 }
 
 void Form1::showMessage(const std::string &text)

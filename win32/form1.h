@@ -6,7 +6,6 @@
 #include "formprogressbar.h"
 #include "formtimer.h"
 #include "gdihandle.h"
-#include "picturelimits.h"
 #include "randomsource.h"
 #include "revealpictureloader.h"
 #include "turncycle.h"
@@ -49,6 +48,10 @@ public:
     [[nodiscard]] HWND handle() const { return m_window; }
     // The size of the bitmap Image1 shows (it stretches it to its inside); 0 x 0 when it shows none.
     [[nodiscard]] SIZE image1PictureSize() const;
+    // The bitmap Image1 shows, owned by the window; null when it shows none.
+    [[nodiscard]] HBITMAP image1Bitmap() const;
+    // How many picture helpers the window has started so far.
+    [[nodiscard]] int helpersStarted() const { return m_revealPictures.helpersStarted(); }
     // Shows the window, once the load event has made the start-up settings.
     void show(int how);
 
@@ -80,14 +83,13 @@ private:
     void showChoicePictures();
     void drawImage1(const DRAWITEMSTRUCT &item) const;
     void onTimerTick();
+    void readyTheNextReveal();
+    [[nodiscard]] SIZE image1Inside() const; // in device pixels
 
     // Posted by Timer1 when a tick may be due.
     static constexpr UINT timer1Due = WM_APP;
     // Posted once the window has shown: the first reveal's helper starts then.
     static constexpr UINT readyTheFirstReveal = WM_APP + 1;
-    // The tick of each turn at which a helper is made ready for the reveal.
-    static constexpr int helperLeadStep
-        = static_cast<int>(tavrolo::TurnCycle::barFull) - tavrolo::picturehelper::helperLeadTicks;
 
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;

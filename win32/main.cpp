@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "formlayout.h"
 #include "messageloop.h"
 #include "warningstream.h"
 #include "widetext.h"
@@ -16,9 +17,10 @@ namespace {
 // The game cannot go on: it says why, to the player and to standard error, and ends with status 1.
 int fail(const std::string &why)
 {
-    const std::string text = "Tavrolo cannot go on: " + why + ".";
+    const std::string name(tavrolo::formlayout::applicationName);
+    const std::string text = name + " cannot go on: " + why + ".";
     WarningStream() << text << '\n' << std::flush;
-    MessageBoxW(nullptr, widen(text).c_str(), L"Tavrolo", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, widen(text).c_str(), widen(name).c_str(), MB_OK | MB_ICONERROR);
     return 1;
 }
 

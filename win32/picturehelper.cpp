@@ -8,8 +8,8 @@
 #include "memoryexhaustion.h"
 #include "picturelimits.h"
 #include "picturewire.h"
-#include "utf16text.h"
 #include "wicdecoding.h"
+#include "widetext.h"
 
 #include <objbase.h>
 #include <wincodec.h>
@@ -77,9 +77,8 @@ int wmain()
     const std::optional<WireRequest> request = readRequest();
     if (!request)
         exitWith(Status::BadRequest);
-    const std::u16string fileName = tavrolo::utf16FromUtf8(request->fileName); // the game writes it in WTF-8
-    const tavrolo::wic::Decoded decoded
-        = tavrolo::wic::decodeFile(*factory.Get(), std::wstring(fileName.begin(), fileName.end()), request->box);
+    const tavrolo::wic::Decoded decoded = tavrolo::wic::decodeFile(
+        *factory.Get(), widen(request->fileName), request->box); // the game writes it in WTF-8
     if (decoded.status != Status::Decoded)
         exitWith(decoded.status);
     const std::string header = answerHeader(decoded.size);

@@ -258,13 +258,56 @@ std::wstring wholePath(const std::wstring &fileName)
     return LR"(\\?\)" + path;
 }
 
+// Why the file could not be used, from the status its helper ended with.
 std::string failureOfHelper(DWORD exitCode)
 {
-    if (exitCode == outOfProcessorTime)
-        return std::string(helper::reason(HelperFailure::OutOfProcessorTime));
-    if (exitCode >= static_cast<DWORD>(Status::BadRequest) && exitCode <= static_cast<DWORD>(Status::NotLimited))
-        return std::string(helper::reason(static_cast<Status>(exitCode)));
-    return std::string(helper::reason(HelperFailure::Crashed));
+    const helper::HelperEnd end
+        = exitCode == outOfProcessorTime ? helper::HelperEnd::OutOfProcessorTime : helper::HelperEnd::Exited;
+    // A status past an int's range is Windows' own (an exception's), which reasonForEnd calls a crash.
+    return std::string(helper::reasonForEnd(end, exitCode <= 0xFFFF ? static_cast<int>(exitCode) : -1));
+}
+
+// A file time, 100 ns since 1601, as nanoseconds since 1970: the file times' clock of FileStamp.
+std::int64_t nanosecondsSince1970(LONGLONG fileTime)
+{
+    constexpr LONGLONG from1601To1970 = 116'444'736'000'000'000;
+    return (fileTime - from1601To1970) * 100;
+}
+
+// One look at the file's name, without reading it: why it is not read, or
+// which file it is (the volume's serial number and the file's index) and when
+// its contents and its record last changed.
+helper::FileLook lookAt(const std::wstring &path)
+{
+    helper::FileLook look;
+    // Taken before the look: a file written after it has times no earlier than this.
+    FILETIME now {};
+    GetSystemTimePreciseAsFileTime(&now);
+    look.atNs = nanosecondsSince1970(static_cast<LONGLONG>((ULONGLONG {now.dwHighDateTime} << 32) | now.dwLowDateTime));
+
+    const KernelHandle file(
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION record {};
+    FILE_BASIC_INFO times {};
+    if (!file || GetFileInformationByHandle(file.get(), &record) == 0
+        || GetFileInformationByHandleEx(file.get(), FileBasicInfo, &times, sizeof(times)) == 0) {
+        look.refusal = tavrolo::wic::statusOfError(GetLastError());
+        return look;
+    }
+    const std::int64_t size = static_cast<std::int64_t>((ULONGLONG {record.nFileSizeHigh} << 32) | record.nFileSizeLow);
+    if ((record.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        look.refusal = Status::Folder;
+    else if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        look.refusal = Status::NotRegularFile;
+    else if (size > helper::maxFileBytes)
+        look.refusal = Status::TooLarge;
+    look.stamp = {.device = record.dwVolumeSerialNumber,
+        .inode = (std::uint64_t {record.nFileIndexHigh} << 32) | record.nFileIndexLow,
+        .size = size,
+        .modifiedNs = nanosecondsSince1970(times.LastWriteTime.QuadPart),
+        .changedNs = nanosecondsSince1970(times.ChangeTime.QuadPart)};
+    return look;
 }
 
 // Each pixel laid over the background, so that the box can stretch an opaque bitmap.
@@ -294,12 +337,19 @@ RevealPictureLoader::RevealPictureLoader(std::wstring helperProgram)
 // A waiting helper ends with its job.
 RevealPictureLoader::~RevealPictureLoader() = default;
 
-void RevealPictureLoader::startHelperAhead()
+void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &fileNames, SIZE box)
 {
     if (stillWaiting(m_waitingHelper))
         return;
+    const helper::PictureSize wireBox {static_cast<std::uint32_t>(box.cx), static_cast<std::uint32_t>(box.cy)};
+    std::vector<std::string> paths; // as the reveal names them
+    for (const std::wstring &fileName : fileNames)
+        paths.push_back(narrow(wholePath(fileName)));
+    if (!m_policy.anyNeedsHelper(paths, wireBox, [](const std::string &path) { return lookAt(widen(path)); }))
+        return;
     StartFailure ignored {}; // the reveal that needs it starts one again, and says why it could not
     m_waitingHelper = startHelper(m_helperProgram, m_helperToken.get(), ignored);
+    m_helpersStarted += m_waitingHelper ? 1 : 0;
 }
 
 std::wstring RevealPictureLoader::installedHelper()
@@ -315,28 +365,46 @@ std::wstring RevealPictureLoader::installedHelper()
 
 RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileName, SIZE box, COLORREF background)
 {
-    const auto failed = [](std::string_view why) { return Loaded {nullptr, std::string(why)}; };
     const std::wstring path = wholePath(fileName);
-    // A file that is not there, or a folder, needs no helper to say so.
-    if (const std::optional<Status> refused = tavrolo::wic::refusedByItsName(path))
-        return failed(helper::reason(*refused));
+    const helper::PictureSize wireBox {static_cast<std::uint32_t>(box.cx), static_cast<std::uint32_t>(box.cy)};
+    const Decoded decoded
+        = m_policy.reveal(narrow(path), lookAt(path), wireBox, [&] { return askHelper(path, wireBox); });
+    if (!decoded.failure.empty())
+        return {nullptr, decoded.failure};
 
+    std::span<std::uint8_t> pixels;
+    Bitmap bitmap
+        = pixelBitmap({static_cast<LONG>(decoded.size.width), static_cast<LONG>(decoded.size.height)}, pixels);
+    if (!bitmap)
+        return {nullptr, std::string(helper::reason(Status::TooMuchMemory))};
+    std::memcpy(pixels.data(), decoded.pixels.data(), pixels.size());
+    layOver(pixels, background);
+    return {std::move(bitmap), {}};
+}
+
+helper::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
+    const std::wstring &path, helper::PictureSize box)
+{
+    const auto failed = [](std::string_view why, bool aboutTheFile = true) {
+        return helper::HelperGave<Decoded> {{{}, {}, std::string(why)}, aboutTheFile};
+    };
     std::unique_ptr<Helper> started = std::move(m_waitingHelper);
     StartFailure startFailure {};
-    if (!stillWaiting(started))
+    if (!stillWaiting(started)) {
         started = startHelper(m_helperProgram, m_helperToken.get(), startFailure);
+        m_helpersStarted += started ? 1 : 0;
+    }
     if (!started) {
+        // Not the file's doing: the next reveal tries again.
         if (startFailure == StartFailure::NotLimited)
-            return failed(helper::reason(Status::NotLimited));
-        return failed(helper::helperNotStarted(tavrolo::printableQuote(narrow(m_helperProgram))));
+            return failed(helper::reason(Status::NotLimited), false);
+        return failed(helper::helperNotStarted(tavrolo::printableQuote(narrow(m_helperProgram))), false);
     }
 
-    const helper::PictureSize wireBox {static_cast<std::uint32_t>(box.cx), static_cast<std::uint32_t>(box.cy)};
-    const std::size_t largestAnswer = helper::largestAnswerBytes(wireBox);
-    AnswerReader reader(started->output.get(), wireBox);
+    const std::size_t largestAnswer = helper::largestAnswerBytes(box);
+    AnswerReader reader(started->output.get(), box);
     // In WTF-8: a name with a lone surrogate reaches the helper as it is.
-    sendRequest(
-        *started, helper::encodeRequest({wireBox, tavrolo::utf8FromUtf16(std::u16string(path.begin(), path.end()))}));
+    sendRequest(*started, helper::encodeRequest({box, narrow(path)}));
     const std::array<HANDLE, 2> ends {started->process.get(), reader.wholeSignal()};
     const DWORD woken
         = WaitForMultipleObjects(ends[1] != nullptr ? 2 : 1, ends.data(), FALSE, helper::deadlineMilliseconds);
@@ -347,22 +415,16 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileNa
                                                              : helper::reason(HelperFailure::PastTheDeadline));
     }
     const std::string &answer = reader.finish();
-    const std::optional<helper::PictureSize> size = helper::wholeAnswer(answer, wireBox);
+    const std::optional<helper::PictureSize> size = helper::wholeAnswer(answer, box);
     if (!size) {
         // The helper ended without a whole picture: its status says why.
+        if (answer.size() > largestAnswer)
+            return failed(helper::reason(HelperFailure::AnswerTooLarge));
         DWORD exitCode = 0;
         GetExitCodeProcess(started->process.get(), &exitCode);
-        if (exitCode != 0)
-            return failed(failureOfHelper(exitCode));
-        return failed(helper::reason(
-            answer.size() > largestAnswer ? HelperFailure::AnswerTooLarge : HelperFailure::AnswerNotWhole));
+        return failed(failureOfHelper(exitCode));
     }
-
-    std::span<std::uint8_t> pixels;
-    Bitmap bitmap = pixelBitmap({static_cast<LONG>(size->width), static_cast<LONG>(size->height)}, pixels);
-    if (!bitmap)
-        return failed(helper::reason(Status::TooMuchMemory));
-    std::memcpy(pixels.data(), answer.data() + helper::sizesBytes, pixels.size());
-    layOver(pixels, background);
-    return {std::move(bitmap), {}};
+    const auto *first = reinterpret_cast<const std::uint8_t *>(answer.data()) + helper::sizesBytes;
+    Decoded decoded {*size, std::vector<std::uint8_t>(first, first + std::size_t {size->width} * size->height * 4), {}};
+    return {std::move(decoded)};
 }

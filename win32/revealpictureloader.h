@@ -3,23 +3,28 @@
 
 #include "gdihandle.h"
 #include "kernelhandle.h"
+#include "revealpolicy.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct PictureHelperProcess;
 
 // Reads the computer's reveal pictures through the picture helper, a program
 // of its own beside the game that alone runs the Windows Imaging Component.
-// Each reveal has one, in a job object that holds it to the Linux build's
-// bounds (picturelimits.h): 40 MiB of memory for the decode beyond what the
-// helper needs to start, one process, a second of processor time, and ended
-// with the job. It runs as a low-integrity process with no privileges where
-// Windows allows. The game waits 0.5 s for its answer, then ends it. A helper
-// started ahead of the reveal has its decoders loaded by then, so that the
-// reveal waits only for the picture.
+// The reveal's rules are every front end's (revealpolicy.h): what a file gave
+// is kept while the file is unchanged, and a helper is started only for a file
+// not seen before or changed since. Each helper runs in a job object that
+// holds it to the Linux build's bounds (picturelimits.h): 40 MiB of memory for
+// the decode beyond what the helper needs to start, one process, a second of
+// processor time, and ended with the job. It runs as a low-integrity process
+// with no privileges where Windows allows. The game waits 0.5 s for its
+// answer, then ends it. A helper started ahead of the reveal has its decoders
+// loaded by then, so that the reveal waits only for the picture.
 class RevealPictureLoader {
 public:
     // The helper installed beside the game.
@@ -43,13 +48,29 @@ public:
     // pixels) if it is larger, transparent parts laid over `background`.
     [[nodiscard]] Loaded load(const std::wstring &fileName, SIZE box, COLORREF background);
 
-    // Starts a helper to wait for the next reveal's request, unless one is waiting.
-    void startHelperAhead();
+    // Starts a helper to wait for the next reveal's request, unless one is
+    // waiting or none of these files would need one.
+    void startHelperAheadFor(const std::vector<std::wstring> &fileNames, SIZE box);
+
+    // How many helpers this loader has started.
+    [[nodiscard]] int helpersStarted() const { return m_helpersStarted; }
+
+    // What a helper gave for a file: its pixels, or why there are none.
+    struct Decoded {
+        tavrolo::picturehelper::PictureSize size;
+        std::vector<std::uint8_t> pixels; // premultiplied blue, green, red, alpha, top row first
+        std::string failure;
+    };
 
 private:
+    [[nodiscard]] tavrolo::picturehelper::HelperGave<Decoded> askHelper(
+        const std::wstring &path, tavrolo::picturehelper::PictureSize box);
+
     std::wstring m_helperProgram;
     KernelHandle m_helperToken; // the token each helper runs with; none: the game's own
     std::unique_ptr<PictureHelperProcess> m_waitingHelper;
+    tavrolo::picturehelper::RevealPolicy<Decoded> m_policy;
+    int m_helpersStarted = 0;
 };
 
 #endif

@@ -1,25 +1,18 @@
 #include "widetext.h"
 
+#include "utf16text.h"
+
+// One pair of converters for every text, in WTF-8: a name with a lone
+// surrogate, which Windows allows, goes to UTF-8 and back unchanged.
 std::wstring widen(std::string_view utf8)
 {
-    if (utf8.empty())
-        return {};
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
+    const std::u16string wide = tavrolo::utf16FromUtf8(utf8);
+    return {wide.begin(), wide.end()};
 }
 
 std::string narrow(std::wstring_view utf16)
 {
-    if (utf16.empty())
-        return {};
-    const int size = static_cast<int>(utf16.size());
-    std::string text(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr)),
-        '\0');
-    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
-    return text;
+    return tavrolo::utf8FromUtf16(std::u16string(utf16.begin(), utf16.end()));
 }
 
 std::string windowText(HWND window)

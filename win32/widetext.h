@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The game's texts are UTF-8; Windows' wide functions take UTF-16.
+// The game's texts are UTF-8; Windows' wide functions take UTF-16. A lone
+// surrogate in a Windows name is kept both ways (WTF-8, as utf16text.h says).
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 

@@ -9,6 +9,7 @@
 #include "formtimer.h"
 #include "handdrawing.h"
 #include "pixmappicture.h"
+#include "revealpolicy.h"
 #include "titleroom.h"
 
 #include <QButtonGroup>
@@ -147,12 +148,8 @@ void Form1::createChoiceButton(ChoiceButton which)
 
 void Form1::onTimerTick()
 {
-    try {
-        m_turnCycle.Timer1_Timer();
-    } catch (const tavrolo::TurnCycleError &error) {
-        m_warnings << layout::stoppedTurnReport(error.what()) << '\n';
-    }
-    if (m_turnCycle.barStep() == helperLeadStep)
+    m_turnCycle.tick();
+    if (m_turnCycle.barStep() == tavrolo::picturehelper::helperLeadStep)
         readyTheNextReveal();
 }
 

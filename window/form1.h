@@ -2,7 +2,6 @@
 #define TAVROLO_WINDOW_FORM1_H
 
 #include "formcontrols.h"
-#include "picturelimits.h"
 #include "randomsource.h"
 #include "revealpictureloader.h"
 #include "turncycle.h"
@@ -55,10 +54,6 @@ public:
     [[nodiscard]] std::string currentFolder() const override;
 
 private:
-    // The tick of each turn at which a helper is made ready for the reveal, if it may need one.
-    static constexpr int helperLeadStep
-        = static_cast<int>(tavrolo::TurnCycle::barFull) - tavrolo::picturehelper::helperLeadTicks;
-
     void createChoiceButton(tavrolo::ChoiceButton which);
     void onTimerTick();
     void readyTheNextReveal();

@@ -46,18 +46,23 @@ std::int64_t childrenCpuNs()
     return ns(usage.ru_utime) + ns(usage.ru_stime); // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
 }
 
-// Why a helper that ended without answering gave up on the file. Qt tells
-// no signal of a crash; a helper that had used up its processor time was
-// ended by its limit.
+// How a helper that gave no whole answer ended. Qt tells no signal of a
+// crash; a helper that had used up its processor time was ended by its limit.
 std::string failureOf(const QProcess &helper, std::int64_t helperCpuNs)
 {
+    helper::HelperEnd end = helper::HelperEnd::Exited;
     if (helper.exitStatus() == QProcess::CrashExit) {
         constexpr std::int64_t cpuLimitNs = std::int64_t {helper::cpuSeconds} * 1'000'000'000;
-        if (helperCpuNs >= cpuLimitNs * 9 / 10)
-            return std::string(helper::reason(helper::HelperFailure::OutOfProcessorTime));
-        return std::string(helper::reason(helper::HelperFailure::Crashed));
+        end = helperCpuNs >= cpuLimitNs * 9 / 10 ? helper::HelperEnd::OutOfProcessorTime : helper::HelperEnd::Crashed;
     }
-    return std::string(helper::reason(static_cast<helper::Status>(helper.exitCode())));
+    return std::string(helper::reasonForEnd(end, helper.exitCode()));
+}
+
+// The box in the wire's terms.
+helper::PictureSize wireBox(const QSize &box)
+{
+    return {
+        static_cast<std::uint32_t>(std::max(0, box.width())), static_cast<std::uint32_t>(std::max(0, box.height()))};
 }
 
 } // namespace
@@ -77,59 +82,42 @@ void RevealPictureLoader::startHelperAheadFor(const std::vector<QByteArray> &fil
 {
     if (m_waitingHelper && m_waitingHelper->running())
         return;
-    const bool needed = std::any_of(fileNames.begin(), fileNames.end(), [&](const QByteArray &fileName) {
-        const Look look = lookAt(fileName);
-        return look.failure.empty() && kept(fileName, look, box) == nullptr;
-    });
-    if (needed)
+    std::vector<std::string> names;
+    for (const QByteArray &fileName : fileNames)
+        names.push_back(fileName.toStdString());
+    if (m_policy.anyNeedsHelper(
+            names, wireBox(box), [](const std::string &name) { return lookAt(QByteArray::fromStdString(name)); }))
         m_waitingHelper = std::make_unique<HelperProcess>(m_helperProgram);
 }
 
-RevealPictureLoader::Look RevealPictureLoader::lookAt(const QByteArray &fileName)
+helper::FileLook RevealPictureLoader::lookAt(const QByteArray &fileName)
 {
     // Read before the look: a file written after it has times no earlier than this.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    Look look;
+    helper::FileLook look;
     look.atNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
     struct stat info { };
-    const std::optional<helper::Status> refusal
-        = ::stat(fileName.constData(), &info) == 0 ? helper::refusalOf(info) : helper::statusFromErrno(errno);
-    if (refusal)
-        look.failure = helper::reason(*refusal);
-    else
+    look.refusal = ::stat(fileName.constData(), &info) == 0 ? helper::refusalOf(info) : helper::statusFromErrno(errno);
+    if (!look.refusal)
         look.stamp = stampOf(info);
     return look;
 }
 
-const RevealPictureLoader::Kept *RevealPictureLoader::kept(
-    const QByteArray &fileName, const Look &look, const QSize &box) const
-{
-    const Kept *found = m_kept.find(fileName.toStdString(), look.stamp);
-    return found != nullptr && found->box == box ? found : nullptr;
-}
-
 RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName, const QSize &box)
 {
-    // A file that is not there, or not a regular file of a readable size,
-    // needs no helper to say so.
-    const Look look = lookAt(fileName);
-    if (!look.failure.empty())
-        return {{}, look.failure};
-    if (const Kept *unchanged = kept(fileName, look, box))
-        return unchanged->loaded;
-
-    std::unique_ptr<HelperProcess> helper = std::move(m_waitingHelper);
-    if (!helper || !helper->running())
-        helper = std::make_unique<HelperProcess>(m_helperProgram);
-    if (!helper->waitForStarted(helper::deadlineMilliseconds)) {
-        // Not the file's doing: the next reveal tries again.
-        return {{}, helper::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()))};
-    }
-    Loaded loaded = askHelper(*helper, fileName, box);
-    helper->end();
-    // A failure is kept too: a file that costs a helper its deadline costs it once.
-    m_kept.keep(fileName.toStdString(), look.stamp, look.atNs, {box, loaded});
-    return loaded;
+    return m_policy.reveal(fileName.toStdString(), lookAt(fileName), wireBox(box), [&] {
+        std::unique_ptr<HelperProcess> helper = std::move(m_waitingHelper);
+        if (!helper || !helper->running())
+            helper = std::make_unique<HelperProcess>(m_helperProgram);
+        if (!helper->waitForStarted(helper::deadlineMilliseconds)) {
+            const std::string notStarted
+                = helper::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()));
+            return helper::HelperGave<Loaded> {{{}, notStarted}, false};
+        }
+        Loaded loaded = askHelper(*helper, fileName, box);
+        helper->end();
+        return helper::HelperGave<Loaded> {loaded};
+    });
 }
 
 RevealPictureLoader::Loaded RevealPictureLoader::askHelper(

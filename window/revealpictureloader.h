@@ -1,7 +1,7 @@
 #ifndef TAVROLO_WINDOW_REVEALPICTURELOADER_H
 #define TAVROLO_WINDOW_REVEALPICTURELOADER_H
 
-#include "keptpictures.h"
+#include "revealpolicy.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -46,25 +46,12 @@ public:
     [[nodiscard]] Loaded load(const QByteArray &fileName, const QSize &box);
 
 private:
-    // What one look at a file's name found: why it cannot be read, or its stamp.
-    struct Look {
-        std::string failure {};
-        tavrolo::FileStamp stamp;
-        std::int64_t atNs = 0; // when the file was looked at, by the file times' clock
-    };
-    [[nodiscard]] static Look lookAt(const QByteArray &fileName);
-    // What a helper gave for a file and a box.
-    struct Kept {
-        QSize box;
-        Loaded loaded;
-    };
-    [[nodiscard]] const Kept *kept(const QByteArray &fileName, const Look &look, const QSize &box) const;
-
+    [[nodiscard]] static tavrolo::picturehelper::FileLook lookAt(const QByteArray &fileName);
     [[nodiscard]] Loaded askHelper(HelperProcess &helper, const QByteArray &fileName, const QSize &box) const;
 
     QString m_helperProgram;
     std::unique_ptr<HelperProcess> m_waitingHelper;
-    tavrolo::KeptPictures<Kept> m_kept;
+    tavrolo::picturehelper::RevealPolicy<Loaded> m_policy;
 };
 
 #endif

@@ -1,0 +1,122 @@
+#ifndef TAVROLO_HELPER_REVEALPOLICY_H
+#define TAVROLO_HELPER_REVEALPOLICY_H
+
+#include "keptpictures.h"
+#include "picturelimits.h"
+#include "picturewire.h"
+#include "turncycle.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The reveal's rules, the same for every front end: when a helper is made
+// ready, which files need one, what is kept of what a helper gave and for how
+// long, and what a helper's end tells the player. A front end brings only its
+// mechanics: a look at a file's name, a process held to its limits, and the
+// pixels' container. Standard C++ only.
+namespace tavrolo::picturehelper {
+
+// The tick of each turn at which a helper is made ready for the reveal, if the
+// reveal may need one.
+inline constexpr int helperLeadStep = static_cast<int>(TurnCycle::barFull) - helperLeadTicks;
+
+// What one look at a file's name found, without reading the file.
+struct FileLook {
+    std::optional<Status> refusal; // why it is not read at all: missing, a folder ...
+    FileStamp stamp; // otherwise, which file it is and when it last changed
+    std::int64_t atNs = 0; // when it was looked at, by the file times' clock
+};
+
+// How a helper that gave no whole answer ended, as the platform tells it.
+enum class HelperEnd : std::uint8_t {
+    Exited, // with a status of its own
+    OutOfProcessorTime, // its processor time limit ended it
+    Crashed, // anything else that ended it: a signal, an exception
+};
+
+// Why the file could not be used, from how its helper ended.
+constexpr std::string_view reasonForEnd(HelperEnd end, int exitStatus)
+{
+    switch (end) {
+    case HelperEnd::OutOfProcessorTime: return reason(HelperFailure::OutOfProcessorTime);
+    case HelperEnd::Crashed: return reason(HelperFailure::Crashed);
+    case HelperEnd::Exited: break;
+    }
+    // A status the helper gives for a file; any other is no answer of a helper's.
+    if (exitStatus == 0)
+        return reason(HelperFailure::AnswerNotWhole);
+    if (exitStatus >= static_cast<int>(Status::BadRequest) && exitStatus <= static_cast<int>(Status::NotLimited))
+        return reason(static_cast<Status>(exitStatus));
+    return reason(HelperFailure::Crashed);
+}
+
+// What a reveal got by asking a helper for a file.
+template<typename Decoded> struct HelperGave {
+    Decoded decoded;
+    // False where no helper could be had: that says nothing of the file, is
+    // not kept, and the next reveal tries again.
+    bool aboutTheFile = true;
+};
+
+// What each reveal file gave (`Decoded`: a picture or a failure, with a
+// `failure` text that is empty for a picture), kept while the file's stamp
+// stays and the box is the same, so that an unchanged file costs a helper once.
+template<typename Decoded> class RevealPolicy {
+public:
+    // Whether revealing the file would need a helper: it may be read, and
+    // nothing is kept of it.
+    [[nodiscard]] bool needsHelper(const std::string &name, const FileLook &look, PictureSize box) const
+    {
+        return !look.refusal && kept(name, look, box) == nullptr;
+    }
+
+    // Whether any of the files (`lookAt(name)` looks at one) would: the helper is then started ahead.
+    template<typename LookAt>
+    [[nodiscard]] bool anyNeedsHelper(const std::vector<std::string> &names, PictureSize box, LookAt lookAt) const
+    {
+        return std::any_of(
+            names.begin(), names.end(), [&](const std::string &name) { return needsHelper(name, lookAt(name), box); });
+    }
+
+    // What to show for the file: its refusal, what is kept of it, or what
+    // `askHelper()` gives (a HelperGave<Decoded>), which is kept, a failure
+    // too: a file that costs a helper its deadline costs it once.
+    template<typename AskHelper>
+    [[nodiscard]] Decoded reveal(const std::string &name, const FileLook &look, PictureSize box, AskHelper askHelper)
+    {
+        if (look.refusal) {
+            Decoded refused {};
+            refused.failure = std::string(reason(*look.refusal));
+            return refused;
+        }
+        if (const Decoded *unchanged = kept(name, look, box))
+            return *unchanged;
+        HelperGave<Decoded> gave = askHelper();
+        if (gave.aboutTheFile)
+            m_kept.keep(name, look.stamp, look.atNs, Kept {box, gave.decoded});
+        return std::move(gave.decoded);
+    }
+
+private:
+    struct Kept {
+        PictureSize box;
+        Decoded decoded;
+    };
+
+    [[nodiscard]] const Decoded *kept(const std::string &name, const FileLook &look, PictureSize box) const
+    {
+        const Kept *found = m_kept.find(name, look.stamp);
+        return found != nullptr && found->box == box ? &found->decoded : nullptr;
+    }
+
+    KeptPictures<Kept> m_kept;
+};
+
+} // namespace tavrolo::picturehelper
+
+#endif
