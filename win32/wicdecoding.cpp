@@ -1,6 +1,7 @@
 #include "wicdecoding.h"
 
 #include "kernelhandle.h"
+#include "rasterformat.h"
 #include "revealfilerules.h"
 
 #include <wrl/client.h>
@@ -65,6 +66,33 @@ Status statusOfDecoding(HRESULT result)
 
 } // namespace
 
+ComPtr<IWICBitmapDecoder> builtInDecoder(const CLSID &decoder)
+{
+    ComPtr<IWICBitmapDecoder> made;
+    if (FAILED(CoCreateInstance(decoder, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&made))))
+        return nullptr;
+    return made;
+}
+
+const CLSID *decoderFor(std::string_view start)
+{
+    const std::optional<std::string_view> format = picturehelper::rasterFormatOf(start);
+    if (!format)
+        return nullptr;
+    if (*format == "bmp")
+        return &CLSID_WICBmpDecoder;
+    if (*format == "png")
+        return &CLSID_WICPngDecoder;
+    if (*format == "jpeg")
+        return &CLSID_WICJpegDecoder;
+    if (*format == "gif")
+        return &CLSID_WICGifDecoder;
+    // The component's icon decoder reads cursors too, where it can.
+    if (*format == "ico" || *format == "cur")
+        return &CLSID_WICIcoDecoder;
+    return nullptr;
+}
+
 Decoded decodeFile(IWICImagingFactory &factory, const std::wstring &fileName, picturehelper::PictureSize box)
 {
     std::vector<std::uint8_t> contents;
@@ -82,19 +110,24 @@ void loadDecoders(IWICImagingFactory &factory)
     static_cast<void>(decodeContents(factory, {tinyBitmap.begin(), tinyBitmap.end()}, {1, 1}));
 }
 
-Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> contents, picturehelper::PictureSize box)
+Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> contents, picturehelper::PictureSize box,
+    const DecoderMaker &makeDecoder)
 {
-    if (contents.empty())
+    // The content decides the format, whatever the name's ending says.
+    const CLSID *format
+        = decoderFor(std::string_view(reinterpret_cast<const char *>(contents.data()), contents.size()));
+    if (format == nullptr)
+        return refused(Status::NotAPicture);
+    const ComPtr<IWICBitmapDecoder> decoder = makeDecoder(*format);
+    if (!decoder)
         return refused(Status::NotAPicture);
 
     ComPtr<IWICStream> stream;
     HRESULT result = factory.CreateStream(&stream);
     if (SUCCEEDED(result))
         result = stream->InitializeFromMemory(contents.data(), static_cast<DWORD>(contents.size()));
-    // The content decides the format, whatever the name's ending says.
-    ComPtr<IWICBitmapDecoder> decoder;
     if (SUCCEEDED(result))
-        result = factory.CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+        result = decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand);
     ComPtr<IWICBitmapFrameDecode> frame;
     if (SUCCEEDED(result))
         result = decoder->GetFrame(0, &frame);

@@ -1,6 +1,7 @@
 // Form1 over the Windows API, driven through its real message loop and timer.
 // Run from a copy of the samples folder.
 
+#include "bitmaps.h"
 #include "checks.h"
 #include "form1.h"
 #include "formlayout.h"
@@ -8,6 +9,7 @@
 #include "listrandom.h"
 #include "messageloop.h"
 #include "revealpictureloader.h"
+#include "wicdecoding.h"
 #include "widetext.h"
 #include "windowreading.h"
 
@@ -30,6 +32,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using tavrolo::picturehelper::Status;
 using tavrolo::test::Checks;
 
 namespace {
@@ -914,7 +917,8 @@ void hostileFilesCannotFreezeOrSwellTheGame()
     // limit ends on Windows. The bounds below hold whichever it is.
     const std::string tookLonger = "took longer";
     const std::string moreMemory = "more memory";
-    const std::array<Row, 9> rows {{
+    const std::string notOurFormat = "not a picture the game can read";
+    const std::array<Row, 12> rows {{
         {"a 2048 x 2048 progressive JPEG", L"progressive.jpg", {}, {thePicture, tookLonger}}, // the good reveal, first
         {"a JPEG with 100,000 scans", L"many-scans.jpg", {}, {tookLonger, thePicture}},
         {"a PNG with compressed text", L"compressed-text.png", {}, {tookLonger, moreMemory, thePicture}},
@@ -922,6 +926,10 @@ void hostileFilesCannotFreezeOrSwellTheGame()
         {"a GIF of 300 frames at 2048 x 2048", L"300-frames.gif", {}, {tookLonger, moreMemory, thePicture}},
         // Within every bound, but as slow to decode as the deadline on a slow machine.
         {"a 16-bit PNG at 2048 x 2048", L"16-bit.png", {}, {thePicture, tookLonger}},
+        // Formats that other decoders would read: never handed to one.
+        {"a TIFF", L"red.tiff", {}, {notOurFormat}},
+        {"a RIFF file saying WebP", L"riff.webp", {}, {notOurFormat}},
+        {"a JPEG XR header", L"header.jxr", {}, {notOurFormat}},
         {"a folder", nullptr, {}, {"it is a folder"}},
         {"no picture helper", L"progressive.jpg", beside / L"no-such-helper.exe", {"could not be started"}},
         {"a helper that never answers", L"progressive.jpg", beside / L"tst_hanginghelper.exe",
@@ -971,6 +979,137 @@ void hostileFilesCannotFreezeOrSwellTheGame()
         "the game's peak memory grew by " + std::to_string(grew / 1024) + " KiB over a good reveal's");
 }
 
+// The colour at the middle of a bitmap.
+COLORREF middleOf(HBITMAP bitmap)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const SIZE size = bitmapSize(bitmap);
+    const COLORREF colour = GetPixel(dc, size.cx / 2, size.cy / 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
+}
+
+// Overwrites the bitmap file in place, pixels only: the same name, the same
+// size and the same file, new contents.
+bool paintBitmapFileRed(const fs::path &file)
+{
+    std::fstream bitmap(file, std::ios::in | std::ios::out | std::ios::binary);
+    std::array<unsigned char, 14> header {};
+    if (!bitmap.read(reinterpret_cast<char *>(header.data()), header.size()))
+        return false;
+    const std::uint32_t pixelsAt = header[10] | (header[11] << 8U) | (header[12] << 16U) | (header[13] << 24U);
+    const auto size = static_cast<std::uint32_t>(fs::file_size(file));
+    bitmap.seekp(pixelsAt);
+    for (std::uint32_t at = pixelsAt; at + 3 <= size; at += 3)
+        bitmap.write("\0\0\xff", 3); // blue, green, red; the rows' padding too
+    return static_cast<bool>(bitmap.flush());
+}
+
+// What a reveal file gave is kept while the file stays as it is: a helper is
+// started for a file the first time it is revealed, and for no reveal after;
+// one is started ahead only while a file is not yet kept. Twenty seconds of
+// play, and a short game that shows only the fist.
+void keptPicturesNeedNoHelper()
+{
+    struct Row {
+        const char *name;
+        std::vector<double> draws;
+        int helpers;
+    };
+    // clang-format off
+    const std::array<Row, 2> rows {{
+        // One helper for each file, each started ahead of its first reveal.
+        {"twenty turns of every hand", {0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1, 0.5, 0.9,
+                                        0.1, 0.5, 0.9, 0.1, 0.5}, 3},
+        // The fist's, and one started ahead for the scissors or the paper, which never come.
+        {"five turns of the fist", {0.1, 0.1, 0.1, 0.1, 0.1}, 2},
+    }};
+    // clang-format on
+    for (const Row &row : rows) {
+        const std::string name = row.name;
+        int helpers = -1;
+        PlayOptions options;
+        options.afterTick = [&](Form1 &form, int) { helpers = form.helpersStarted(); };
+        const Played played = play(row.draws, row.draws.size(), options);
+        checks.compare(played.ticksAtBox.size(), row.draws.size(), name + ": every turn has its box");
+        checks.compare(helpers, row.helpers, name + ": helpers started");
+        checks.compare(played.warnings, std::string(), name + ": no warnings");
+    }
+}
+
+// A reveal file written anew between two turns, in place, to the same size
+// and within the same second, is shown new at the next reveal.
+void aRewrittenPictureIsShownNew()
+{
+    const Folder folder(L"tavrolo-rewritten");
+    fs::copy_file(samplesFolder / L"pugno.bmp", L"pugno.bmp");
+    std::vector<COLORREF> middles;
+    bool rewritten = false;
+    PlayOptions options;
+    options.atBox = [&](Form1 &form, int code) {
+        if (code == HCBT_CREATEWND) {
+            middles.push_back(middleOf(form.image1Bitmap()));
+            rewritten = rewritten || paintBitmapFileRed(L"pugno.bmp");
+        }
+        return false;
+    };
+    const Played played = play({0.1, 0.1}, 2, options);
+    checks.verify(rewritten, "the picture was written anew");
+    checks.verify(middles.size() == 2 && middles.at(0) != RGB(255, 0, 0), "the first reveal shows the sample");
+    checks.verify(middles.size() == 2 && middles.at(1) == RGB(255, 0, 0), "the second shows the picture written since");
+    checks.compare(played.warnings, std::string(), "no warnings");
+}
+
+// Only the six raster formats meet a decoder, each its own built-in one made
+// by its class id; a file in any other format meets none, whatever decoders
+// the machine has (wine reads TIFF, for one).
+void onlyTheSixFormatsMeetADecoder()
+{
+    std::array<wchar_t, MAX_PATH> madeIn {};
+    if (GetEnvironmentVariableW(L"TAVROLO_HOSTILE_FILES", madeIn.data(), static_cast<DWORD>(madeIn.size())) == 0) {
+        checks.verify(false, "TAVROLO_HOSTILE_FILES names the folder of hostile files");
+        return;
+    }
+    const fs::path hostile = madeIn.data();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    {
+        Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
+        checks.verify(
+            SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))),
+            "the imaging component starts");
+        struct Row {
+            fs::path file;
+            const CLSID *decoder; // the one made for it; none: no decoder at all
+            Status status;
+        };
+        const std::array<Row, 5> rows {{
+            {samplesFolder / L"pugno.bmp", &CLSID_WICBmpDecoder, Status::Decoded},
+            {hostile / L"progressive.jpg", &CLSID_WICJpegDecoder, Status::Decoded},
+            {hostile / L"red.tiff", nullptr, Status::NotAPicture},
+            {hostile / L"riff.webp", nullptr, Status::NotAPicture},
+            {hostile / L"header.jxr", nullptr, Status::NotAPicture},
+        }};
+        for (const Row &row : rows) {
+            const std::string name = row.file.filename().string();
+            std::ifstream file(row.file, std::ios::binary);
+            const std::vector<std::uint8_t> contents(
+                (std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::vector<CLSID> made;
+            const tavrolo::wic::Decoded decoded
+                = tavrolo::wic::decodeContents(*factory.Get(), contents, {131, 117}, [&](const CLSID &decoder) {
+                      made.push_back(decoder);
+                      return tavrolo::wic::builtInDecoder(decoder);
+                  });
+            checks.compare(static_cast<int>(decoded.status), static_cast<int>(row.status), name + ": its status");
+            checks.verify(row.decoder != nullptr ? made.size() == 1 && made.front() == *row.decoder : made.empty(),
+                name + (row.decoder != nullptr ? ": its own decoder, and no other" : ": no decoder"));
+        }
+    }
+    CoUninitialize();
+}
+
 } // namespace
 
 // tst_win32form [DPI [CASE]]: every case, or one, on a screen of that many dots per inch (96 if none given).
@@ -995,6 +1134,9 @@ int main(int argc, char **argv)
             {"anyFolderKeepsItsPictures", anyFolderKeepsItsPictures},
             {"revealPictureBounds", revealPictureBounds},
             {"hostileFilesCannotFreezeOrSwellTheGame", hostileFilesCannotFreezeOrSwellTheGame},
+            {"keptPicturesNeedNoHelper", keptPicturesNeedNoHelper},
+            {"aRewrittenPictureIsShownNew", aRewrittenPictureIsShownNew},
+            {"onlyTheSixFormatsMeetADecoder", onlyTheSixFormatsMeetADecoder},
         });
     return status;
 }

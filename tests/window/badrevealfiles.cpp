@@ -53,6 +53,48 @@ QByteArray rle8BitmapClaiming3000Square()
     return finishBitmap(bitmap);
 }
 
+// An uncompressed 2 x 2 picture of red pixels in TIFF, little-endian: its
+// header, one directory of nine entries, the bits of each sample, the pixels.
+QByteArray twoByTwoTiff()
+{
+    constexpr quint16 shortType = 3;
+    constexpr quint16 longType = 4;
+    constexpr quint32 directoryAt = 8;
+    constexpr quint32 entries = 9;
+    // The values that do not fit in an entry, after the directory.
+    constexpr quint32 bitsAt = directoryAt + 2 + entries * 12 + 4;
+    constexpr quint32 pixelsAt = bitsAt + 6;
+    QByteArray tiff("II*\0", 4);
+    const auto append = [&tiff](auto value) {
+        QByteArray bytes(sizeof(value), '\0');
+        qToLittleEndian(value, bytes.data());
+        tiff += bytes;
+    };
+    append(directoryAt);
+    append(quint16(entries));
+    const auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        append(tag);
+        append(type);
+        append(count);
+        append(value); // a short one in its first two bytes, as little-endian puts it
+    };
+    entry(256, shortType, 1, 2); // width
+    entry(257, shortType, 1, 2); // height
+    entry(258, shortType, 3, bitsAt); // bits per sample, 8, 8, 8
+    entry(259, shortType, 1, 1); // no compression
+    entry(262, shortType, 1, 2); // RGB
+    entry(273, longType, 1, pixelsAt); // where the strip is
+    entry(277, shortType, 1, 3); // samples per pixel
+    entry(278, shortType, 1, 2); // rows per strip
+    entry(279, longType, 1, 12); // the strip's bytes
+    append(quint32(0)); // no next directory
+    for (int sample = 0; sample < 3; ++sample)
+        append(quint16(8));
+    for (int pixel = 0; pixel < 4; ++pixel)
+        tiff += QByteArray("\xff\0\0", 3);
+    return tiff;
+}
+
 quint32 crc32(const QByteArray &bytes)
 {
     quint32 crc = 0xFFFFFFFFU;
@@ -293,6 +335,14 @@ QByteArray contentsOf(BadFile kind)
                "y='60'>Pugno</text></svg>\n";
     case BadFile::LargeXpm: return largeXpm();
     case BadFile::Ppm: return "P6\n2 2\n255\n" + QByteArray(12, '\x7f');
+    case BadFile::Tiff: return twoByTwoTiff();
+    case BadFile::WebpLikeRiff: {
+        QByteArray riff = "RIFF" + QByteArray(4, '\0') + "WEBPVP8L" + QByteArray(4, '\0') + QByteArray(16, '\x7f');
+        qToLittleEndian<quint32>(quint32(riff.size() - 8), riff.data() + 4);
+        qToLittleEndian<quint32>(16, riff.data() + 16);
+        return riff;
+    }
+    case BadFile::JpegXr: return QByteArray("II\xBC\x01\x08\0\0\0", 8) + QByteArray(64, '\0');
     default: return {};
     }
 }

@@ -33,6 +33,10 @@ enum class BadFile {
     SvgWithText, // text in a drawing needs a whole application, or aborts
     LargeXpm, // a 6 MB picture in text, slow to parse
     Ppm,
+    // Pictures in formats that other decoders a machine has installed would read:
+    Tiff, // a whole 2 x 2 one, which Windows' imaging component and wine decode
+    WebpLikeRiff, // a RIFF file that says WebP
+    JpegXr, // the header of a JPEG XR picture
 };
 
 // A file of one kind, made once: its contents are ready before any

@@ -457,6 +457,9 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
     QTest::newRow("SVG with text")                << BadFile::SvgWithText                  << built << QStringList {"not a picture the game can read"};
     QTest::newRow("6 MB XPM")                     << BadFile::LargeXpm                     << built << QStringList {"not a picture the game can read"};
     QTest::newRow("PPM")                          << BadFile::Ppm                          << built << QStringList {"not a picture the game can read"};
+    QTest::newRow("TIFF")                         << BadFile::Tiff                         << built << QStringList {"not a picture the game can read"};
+    QTest::newRow("RIFF saying WebP")             << BadFile::WebpLikeRiff                 << built << QStringList {"not a picture the game can read"};
+    QTest::newRow("JPEG XR")                      << BadFile::JpegXr                       << built << QStringList {"not a picture the game can read"};
     // Within every limit; a slow or busy machine may reach the deadline first.
     QTest::newRow("2048 x 2048 progressive JPEG") << BadFile::LargeProgressiveJpeg         << built << QStringList {thePicture, tookLonger};
     // clang-format on

@@ -34,6 +34,9 @@ int main(int argc, char *argv[])
         {BadFile::GifWith300FramesAt2048Square, "300-frames.gif"},
         {BadFile::Png16BitAt2048Square, "16-bit.png"},
         {BadFile::LargeProgressiveJpeg, "progressive.jpg"},
+        {BadFile::Tiff, "red.tiff"},
+        {BadFile::WebpLikeRiff, "riff.webp"},
+        {BadFile::JpegXr, "header.jxr"},
     };
     for (const auto &file : files) {
         QFile out(folder.filePath(QString::fromLatin1(file.name)));
