@@ -50,6 +50,11 @@ constexpr Place option(ChoiceButton button)
 // The choice buttons' hands, as the committed pictures draw them.
 inline constexpr Size buttonPicture {101, 95};
 
+// A pressed choice button's look: its hand shaded as if under black of this
+// opacity (of 255), and framed in the system's highlight colour this wide.
+inline constexpr int pressedShade = 48;
+inline constexpr int pressedFrameWidth = 4;
+
 // A length of the layout on a screen of `dpi` dots per inch, rounded to the
 // nearest pixel as Windows rounds it.
 constexpr int atDpi(int pixels, int dpi)

@@ -96,12 +96,12 @@ Bitmap pressedLook(HBITMAP picture, UINT dpi)
     BitBlt(to.dc(), 0, 0, size.cx, size.cy, from.dc(), 0, 0, SRCCOPY);
     GdiFlush(); // before the pixels are touched directly
 
-    // Shaded as if under black at 48/255 opacity.
-    constexpr unsigned shade = 48;
+    // Shaded as if under black of that opacity.
+    constexpr unsigned shade = layout::pressedShade;
     for (std::uint8_t &channel : pixels)
         channel = static_cast<std::uint8_t>((channel * (255 - shade) + 127) / 255);
 
-    const int frame = std::max(1, layout::atDpi(4, static_cast<int>(dpi)));
+    const int frame = std::max(1, layout::atDpi(layout::pressedFrameWidth, static_cast<int>(dpi)));
     const HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
     for (const RECT &edge : {RECT {0, 0, size.cx, frame}, RECT {0, size.cy - frame, size.cx, size.cy},
              RECT {0, 0, frame, size.cy}, RECT {size.cx - frame, 0, size.cx, size.cy}})

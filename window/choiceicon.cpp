@@ -1,5 +1,6 @@
 #include "choiceicon.h"
 
+#include "formlayout.h"
 #include "handdrawing.h"
 
 #include <QPainter>
@@ -17,9 +18,9 @@ QImage buttonPicture(tavrolo::Hand hand, QSize size)
 
 void drawPressedLook(QImage &picture, const QColor &highlight, qreal ratio)
 {
-    const int frameWidth = qMax(1, qRound(4 * ratio));
+    const int frameWidth = qMax(1, qRound(tavrolo::formlayout::pressedFrameWidth * ratio));
     QPainter painter(&picture);
-    painter.fillRect(picture.rect(), QColor(0, 0, 0, 48));
+    painter.fillRect(picture.rect(), QColor(0, 0, 0, tavrolo::formlayout::pressedShade));
     painter.setPen(QPen(highlight, frameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(picture.rect().adjusted(frameWidth / 2, frameWidth / 2, -frameWidth / 2, -frameWidth / 2));
 }
