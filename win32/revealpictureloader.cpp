@@ -360,7 +360,7 @@ std::wstring RevealPictureLoader::installedHelper()
     while ((length = GetModuleFileNameW(nullptr, game.data(), static_cast<DWORD>(game.size()))) == game.size())
         game.resize(game.size() * 2);
     game.resize(length);
-    return folderOf(game) + L"TavroloPictureHelper.exe";
+    return folderOf(game) + TAVROLO_HELPER_FILE; // the build names it
 }
 
 RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileName, SIZE box, COLORREF background)

@@ -2,7 +2,9 @@
 """Reads the version record, the icon, the manifest, the buttons' pictures
 and the imported libraries back from the built Windows program.
 
-    check_resources.py Tavrolo.exe PICTURES_DIR
+    check_resources.py Tavrolo.exe HELPER.exe PICTURES_DIR VERSION
+
+VERSION is the project's, in four numbers.
 """
 import os
 import struct
@@ -18,6 +20,7 @@ SYSTEM_LIBRARIES = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll",
 
 failures = []
 pictures_dir = None  # where tools/drawpictures wrote the hands
+version = None  # the project's, as four numbers
 
 
 def check(ok, what):
@@ -42,8 +45,8 @@ def resources(pe, kind):
 def check_version(pe):
     fixed = pe.VS_FIXEDFILEINFO[0]
     numeric = lambda most, least: (most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF)
-    check(numeric(fixed.FileVersionMS, fixed.FileVersionLS) == (1, 1, 0, 7), "numeric file version 1.1.0.7")
-    check(numeric(fixed.ProductVersionMS, fixed.ProductVersionLS) == (1, 1, 0, 7), "numeric product version 1.1.0.7")
+    check(numeric(fixed.FileVersionMS, fixed.FileVersionLS) == version, "numeric file version %s" % (version,))
+    check(numeric(fixed.ProductVersionMS, fixed.ProductVersionLS) == version, "numeric product version %s" % (version,))
     strings = {}
     translations = []
     for info in pe.FileInfo[0]:
@@ -53,7 +56,9 @@ def check_version(pe):
             translations = [var.entry.get(b"Translation") for var in info.Var]
     italian = strings.get(b"041004B0", strings.get(b"041004b0"))
     check(italian is not None, "strings in Italian (0410), Unicode (04B0): found %s" % list(strings))
-    expected = {b"FileVersion": b"1.01.0007", b"ProductVersion": b"1.01.0007", b"FileDescription": b"Executable",
+    # The game's own notation: the minor number in two digits and the fourth in four (2.03.0004 for 2.3.0.4).
+    shown = ("%d.%02d.%04d" % (version[0], version[1], version[3])).encode()
+    expected = {b"FileVersion": shown, b"ProductVersion": shown, b"FileDescription": b"Executable",
                 b"InternalName": b"Tavrolo", b"OriginalFilename": b"Tavrolo.exe"}
     for key, value in expected.items():
         got = (italian or {}).get(key)
@@ -132,9 +137,10 @@ def check_imports(pe):
 
 def main():
     pe = pefile.PE(sys.argv[1])
-    helper = pefile.PE(os.path.join(os.path.dirname(sys.argv[1]), "TavroloPictureHelper.exe"))
-    global pictures_dir
-    pictures_dir = sys.argv[2]
+    helper = pefile.PE(sys.argv[2])
+    global pictures_dir, version
+    pictures_dir = sys.argv[3]
+    version = tuple(int(number) for number in sys.argv[4].split("."))
     for part, program in ((check_version, pe), (check_icon, pe), (check_manifest, pe), (check_pictures, pe),
                           (check_imports, pe), (check_helper, helper)):
         before = len(failures)

@@ -3,13 +3,16 @@
 # that is made here and removed afterwards, with the wine server stopped.
 # Needs an X display (the test runs it under xvfb-run).
 #
-#   run_windows_tests.sh WINDOWS_BUILD_DIR SAMPLES_DIR WINE_DIR WRITEBADREVEALFILES PICTURES_DIR
+#   run_windows_tests.sh WINDOWS_BUILD_DIR SAMPLES_DIR WINE_DIR WRITEBADREVEALFILES PICTURES_DIR VERSION
+#
+# VERSION is the project's in four numbers, which the version record carries.
 set -euo pipefail
 build=$(realpath "$1")
 samples=$(realpath "$2")
 wine=$3
 write_bad_reveal_files=$4
 pictures=$(realpath "$5")
+version=$6
 here=$(dirname "$(realpath "$0")")
 source "$here/../../tools/private-wine.sh"
 
@@ -52,5 +55,6 @@ if "$wine/wine64" "$build/tests/win32/tst_win32form.exe" 96 noSuchCase; then
     status=1
 fi
 echo "--- what the program carries"
-/usr/bin/python3 "$here/check_resources.py" "$build/win32/Tavrolo.exe" "$pictures" || status=1
+/usr/bin/python3 "$here/check_resources.py" "$build/win32/Tavrolo.exe" "$build/win32/TavroloPictureHelper.exe" \
+    "$pictures" "$version" || status=1
 exit $status

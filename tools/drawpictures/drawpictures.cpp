@@ -44,17 +44,18 @@ int main(int argc, char *argv[])
     struct Named {
         tavrolo::Hand hand;
         const char *buttonFile;
-        const char *revealFile;
     };
     const Named hands[] = {
-        {tavrolo::Hand::Fist, "fist.bmp", "pugno.bmp"},
-        {tavrolo::Hand::Scissors, "scissors.bmp", "forbici.bmp"},
-        {tavrolo::Hand::Paper, "paper.bmp", "carta.bmp"},
+        {tavrolo::Hand::Fist, "fist.bmp"},
+        {tavrolo::Hand::Scissors, "scissors.bmp"},
+        {tavrolo::Hand::Paper, "paper.bmp"},
     };
     bool ok = true;
     for (const Named &named : hands) {
         ok &= save(drawHand(named.hand, buttonPictureSize, playerHandColours()), pictures.filePath(named.buttonFile));
-        ok &= save(drawHand(named.hand, revealPictureSize, computer, true), samples.filePath(named.revealFile));
+        // Under the names the game reads them by.
+        const QString revealFile = QString::fromLatin1(tavrolo::revealFileName(named.hand));
+        ok &= save(drawHand(named.hand, revealPictureSize, computer, true), samples.filePath(revealFile));
         // The Windows program carries the buttons' hands drawn for each screen
         // scale it is offered, as the Linux window draws them for its screen.
         for (const int percent : tavrolo::formlayout::buttonPictureScales) {
