@@ -242,7 +242,7 @@ void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
     // It writes all it can before it is asked: a pipe's worth, 64 KiB, in whole writes of 4 KiB.
     QTRY_VERIFY(!QDir(scripts.path()).entryList({QStringLiteral("flooding.*")}).isEmpty());
     const QString flooder = QDir(scripts.path()).entryList({QStringLiteral("flooding.*")}).constFirst().section('.', 1);
-    QTRY_VERIFY(bytesWritten(flooder) >= 64 * 1024);
+    QTRY_VERIFY(bytesWritten(flooder) >= qint64 {64} * 1024);
     QCOMPARE(resetPeakResident(), QString());
     const RevealPictureLoader::Loaded loaded = flooding.load("carta.bmp", QSize(131, 117));
     QVERIFY(loaded.image.isNull());

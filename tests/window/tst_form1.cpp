@@ -418,7 +418,10 @@ void TestForm1::wholeTurnsThroughTheWindow()
 namespace {
 
 // Of the outcomes a row of bad files accepts: the picture itself, shown with no warning.
-const QString thePicture = QStringLiteral("the picture");
+QString thePicture()
+{
+    return QStringLiteral("the picture");
+}
 
 } // namespace
 
@@ -426,10 +429,9 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
 {
     QTest::addColumn<BadFile>("kind");
     QTest::addColumn<QString>("helper"); // the picture helper's program, if not the one built
-    // Each outcome the row accepts: a reason in the warning, between bars, or
-    // thePicture. Where the deadline decides, a faster or a slower machine than
-    // the one the row was written on may end the other way; the bounds hold
-    // whichever it is.
+    // Each outcome the row accepts: a reason in the warning, or thePicture().
+    // Where the deadline decides, a faster or a slower machine than the one the
+    // row was written on may end the other way; the bounds hold whichever it is.
     QTest::addColumn<QStringList>("outcomes");
 
     const QString built;
@@ -444,7 +446,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
     // Its texts run the decoder out of memory, or, on a slow or busy machine, out of time.
     QTest::newRow("PNG with compressed text")     << BadFile::PngWithCompressedText        << built << QStringList {"more memory", tookLonger};
     // Slow to decode: a fast machine may finish within the deadline.
-    QTest::newRow("JPEG with 100,000 scans")      << BadFile::JpegWithManyScans            << built << QStringList {tookLonger, thePicture};
+    QTest::newRow("JPEG with 100,000 scans")      << BadFile::JpegWithManyScans            << built << QStringList {tookLonger, thePicture()};
     QTest::newRow("a folder")                     << BadFile::Folder                       << built << QStringList {"it is a folder"};
     QTest::newRow("unreadable")                   << BadFile::Unreadable                   << built << QStringList {"permission to read it is denied"};
     QTest::newRow("dangling link")                << BadFile::DanglingLink                 << built << QStringList {"there is no such file"};
@@ -461,7 +463,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
     QTest::newRow("RIFF saying WebP")             << BadFile::WebpLikeRiff                 << built << QStringList {"not a picture the game can read"};
     QTest::newRow("JPEG XR")                      << BadFile::JpegXr                       << built << QStringList {"not a picture the game can read"};
     // Within every limit; a slow or busy machine may reach the deadline first.
-    QTest::newRow("2048 x 2048 progressive JPEG") << BadFile::LargeProgressiveJpeg         << built << QStringList {thePicture, tookLonger};
+    QTest::newRow("2048 x 2048 progressive JPEG") << BadFile::LargeProgressiveJpeg         << built << QStringList {thePicture(), tookLonger};
     // clang-format on
 }
 
@@ -581,7 +583,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     const QSize shown = closer.seen.at(2).imageSize;
     const QString warnings = QString::fromStdString(errors.str());
     if (warnings.isEmpty()) {
-        QVERIFY2(outcomes.contains(thePicture), "the picture was shown, with no warning");
+        QVERIFY2(outcomes.contains(thePicture()), "the picture was shown, with no warning");
         QCOMPARE(shown, QSize(131, 117)); // the picture, as the box shows it
     } else {
         QCOMPARE(shown, QSize(101, 95)); // the button's own picture
@@ -589,7 +591,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
         const QString file = firstWarning.section(QLatin1Char('"'), 1, 1);
         QVERIFY2(revealFiles().contains(file), qPrintable(warnings));
         QVERIFY2(std::any_of(outcomes.cbegin(), outcomes.cend(),
-                     [&](const QString &one) { return one != thePicture && firstWarning.contains(one); }),
+                     [&](const QString &one) { return one != thePicture() && firstWarning.contains(one); }),
             qPrintable(warnings));
         QVERIFY2(firstWarning.contains(QDir::currentPath()), qPrintable(warnings));
         QCOMPARE(warnings.count(QLatin1Char('"') + file + QLatin1Char('"')), 1); // once per file
