@@ -295,7 +295,7 @@ helper::FileLook lookAt(const std::wstring &path)
         look.refusal = tavrolo::wic::statusOfError(GetLastError());
         return look;
     }
-    const std::int64_t size = static_cast<std::int64_t>((ULONGLONG {record.nFileSizeHigh} << 32) | record.nFileSizeLow);
+    const auto size = static_cast<std::int64_t>((ULONGLONG {record.nFileSizeHigh} << 32) | record.nFileSizeLow);
     if ((record.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         look.refusal = Status::Folder;
     else if (GetFileType(file.get()) != FILE_TYPE_DISK)
@@ -343,6 +343,7 @@ void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &f
         return;
     const helper::PictureSize wireBox {static_cast<std::uint32_t>(box.cx), static_cast<std::uint32_t>(box.cy)};
     std::vector<std::string> paths; // as the reveal names them
+    paths.reserve(fileNames.size());
     for (const std::wstring &fileName : fileNames)
         paths.push_back(narrow(wholePath(fileName)));
     if (!m_policy.anyNeedsHelper(paths, wireBox, [](const std::string &path) { return lookAt(widen(path)); }))

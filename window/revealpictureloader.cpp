@@ -83,6 +83,7 @@ void RevealPictureLoader::startHelperAheadFor(const std::vector<QByteArray> &fil
     if (m_waitingHelper && m_waitingHelper->running())
         return;
     std::vector<std::string> names;
+    names.reserve(fileNames.size());
     for (const QByteArray &fileName : fileNames)
         names.push_back(fileName.toStdString());
     if (m_policy.anyNeedsHelper(
