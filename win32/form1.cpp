@@ -104,6 +104,7 @@ Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
       m_revealPictures(setup.pictureHelper.empty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper),
       m_ownWarnings(setup.warnings != nullptr ? nullptr : std::make_unique<WarningStream>()),
       m_warnings(setup.warnings != nullptr ? *setup.warnings : *m_ownWarnings),
+      m_beforeEachTick(setup.beforeEachTick),
       m_afterEachTick(setup.afterEachTick),
       m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warnings)
 {
@@ -361,6 +362,8 @@ HBITMAP Form1::image1Bitmap() const
 
 void Form1::onTimerTick()
 {
+    if (m_beforeEachTick)
+        m_beforeEachTick();
     m_turnCycle.tick();
     if (m_turnCycle.barStep() == tavrolo::picturehelper::helperLeadStep)
         readyTheNextReveal();

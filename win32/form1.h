@@ -23,7 +23,8 @@
 struct Form1Setup {
     tavrolo::RandomSource *random = nullptr; // the computer's draws; none: seeded from the clock
     std::ostream *warnings = nullptr; // what the game says went wrong; none: the debugger's output and standard error
-    std::function<void()> afterEachTick; // told after every tick, for those who watch the game
+    std::function<void()> beforeEachTick; // told before every tick, for those who watch the game
+    std::function<void()> afterEachTick; // and after it
     FormTimer::Kind timerKind = FormTimer::Kind::HighResolution; // the plain kind, to test older Windows' path
     std::wstring pictureHelper; // the program that decodes reveal pictures; none: the one installed beside the game
 };
@@ -117,6 +118,7 @@ private:
     tavrolo::ClockSeededRandom m_clockSeededRandom;
     std::unique_ptr<std::ostream> m_ownWarnings;
     std::ostream &m_warnings;
+    std::function<void()> m_beforeEachTick;
     std::function<void()> m_afterEachTick;
     tavrolo::TurnCycle m_turnCycle;
 };

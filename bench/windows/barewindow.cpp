@@ -1,5 +1,6 @@
-// The reference for the start-up time: a bare window "Form1" of the same size
-// and frame as the game's, with nothing in it, in a plain message loop.
+// The reference for the game's costs: a bare window "Form1" of the same size
+// and frame as the game's, with nothing in it but a timer that ticks every
+// 20 ms and does nothing, in a plain message loop.
 
 #include <windows.h>
 
@@ -32,6 +33,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lp
         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, hInstance, nullptr);
     ShowWindow(window, nShowCmd);
     UpdateWindow(window);
+    SetTimer(window, 1, 20, nullptr); // its ticks reach DefWindowProcW, which does nothing with them
     MSG message {};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""Processor time per second of play: the Windows program under wine, its
+picture helpers included, against a bare window of Form1's shape with a 20 ms
+timer, in one run. Each is played for as long by playfor.exe; every process
+whose command line names the program or the helper is read from /proc every
+5 ms until it ends, and its last user and system times are added up. (The
+player itself, playfor.exe, is not counted.)
+
+    playcost.py WINE64 PLAYFOR GAME BARE_WINDOW SECONDS
+
+The programs' paths are Windows paths; the current folder holds the pictures.
+"""
+import os
+import subprocess
+import sys
+import time
+
+HELPER = "TavroloPictureHelper.exe"
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def processor_ticks(names, seen):
+    """Notes, for each running process whose command line holds one of the
+    names, its user and system time so far."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                command = cmdline.read().decode(errors="replace")
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # it has just ended
+        program = command.split("\0", 1)[0]  # wine names a process by its program's Windows path
+        for name in names:
+            if program.lower().endswith(name.lower()):
+                seen[(name, entry)] = int(fields[11]) + int(fields[12])
+
+
+def play(wine, playfor, program, seconds):
+    name = program.rsplit("\\", 1)[-1]
+    seen = {}
+    player = subprocess.Popen([wine, playfor, program, str(seconds)])
+    while player.poll() is None:
+        processor_ticks((name, HELPER), seen)
+        time.sleep(0.005)
+    if player.returncode != 0:
+        sys.exit(f"playcost: {name} was not played to its end")
+    own = sum(ticks for (which, _), ticks in seen.items() if which == name)
+    helpers = [ticks for (which, _), ticks in seen.items() if which == HELPER]
+    return own / TICKS, sum(helpers) / TICKS, len(helpers)
+
+
+def main():
+    wine, playfor, game, bare, seconds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
+    game_own, helpers_time, helpers = play(wine, playfor, game, seconds)
+    bare_own, _, _ = play(wine, playfor, bare, seconds)
+    per_second = lambda total: 1000 * total / seconds
+    print(f"the game: {per_second(game_own + helpers_time):.1f} ms of processor time per second of play "
+          f"({per_second(helpers_time):.1f} ms of it in {helpers} helpers started in {seconds} s)")
+    print(f"a bare window with a 20 ms timer: {per_second(bare_own):.1f} ms per second")
+    if bare_own > 0:
+        print(f"the game costs {(game_own + helpers_time) / bare_own:.2f} times the bare window")
+
+
+if __name__ == "__main__":
+    main()
