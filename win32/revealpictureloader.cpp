@@ -9,6 +9,7 @@
 #include "utf16text.h"
 #include "widetext.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -267,6 +268,13 @@ std::string failureOfHelper(DWORD exitCode)
     return std::string(helper::reasonForEnd(end, exitCode <= 0xFFFF ? static_cast<int>(exitCode) : -1));
 }
 
+// The box in the wire's terms.
+helper::PictureSize wireBoxOf(SIZE box)
+{
+    return {
+        static_cast<std::uint32_t>(std::max(LONG {0}, box.cx)), static_cast<std::uint32_t>(std::max(LONG {0}, box.cy))};
+}
+
 // A file time, 100 ns since 1601, as nanoseconds since 1970: the file times' clock of FileStamp.
 std::int64_t nanosecondsSince1970(LONGLONG fileTime)
 {
@@ -341,7 +349,7 @@ void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &f
 {
     if (stillWaiting(m_waitingHelper))
         return;
-    const helper::PictureSize wireBox {static_cast<std::uint32_t>(box.cx), static_cast<std::uint32_t>(box.cy)};
+    const helper::PictureSize wireBox = wireBoxOf(box);
     std::vector<std::string> paths; // as the reveal names them
     paths.reserve(fileNames.size());
     for (const std::wstring &fileName : fileNames)
@@ -367,7 +375,7 @@ std::wstring RevealPictureLoader::installedHelper()
 RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileName, SIZE box, COLORREF background)
 {
     const std::wstring path = wholePath(fileName);
-    const helper::PictureSize wireBox {static_cast<std::uint32_t>(box.cx), static_cast<std::uint32_t>(box.cy)};
+    const helper::PictureSize wireBox = wireBoxOf(box);
     const Decoded decoded
         = m_policy.reveal(narrow(path), lookAt(path), wireBox, [&] { return askHelper(path, wireBox); });
     if (!decoded.failure.empty())
