@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Processor time per second of play: the Windows program under wine, its
 picture helpers included, against a bare window of Form1's shape with a 20 ms
-timer, in one run. Each is played for as long by playfor.exe; every process
+timer and against the same window stepping the game's bar every tick, in one
+run. Each is played for as long by playfor.exe; every process
 whose command line names the program or the helper is read from /proc every
 5 ms until it ends, and its last user and system times are added up. (The
 player itself, playfor.exe, is not counted.)
@@ -38,10 +39,10 @@ def processor_ticks(names, seen):
                 seen[(name, entry)] = int(fields[11]) + int(fields[12])
 
 
-def play(wine, playfor, program, seconds):
+def play(wine, playfor, program, seconds, *arguments):
     name = program.rsplit("\\", 1)[-1]
     seen = {}
-    player = subprocess.Popen([wine, playfor, program, str(seconds)])
+    player = subprocess.Popen([wine, playfor, program, str(seconds), *arguments])
     while player.poll() is None:
         processor_ticks((name, HELPER), seen)
         time.sleep(0.005)
@@ -56,10 +57,12 @@ def main():
     wine, playfor, game, bare, seconds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
     game_own, helpers_time, helpers = play(wine, playfor, game, seconds)
     bare_own, _, _ = play(wine, playfor, bare, seconds)
+    with_bar, _, _ = play(wine, playfor, bare, seconds, "bar")
     per_second = lambda total: 1000 * total / seconds
     print(f"the game: {per_second(game_own + helpers_time):.1f} ms of processor time per second of play "
           f"({per_second(helpers_time):.1f} ms of it in {helpers} helpers started in {seconds} s)")
     print(f"a bare window with a 20 ms timer: {per_second(bare_own):.1f} ms per second")
+    print(f"the same window stepping the game's bar every tick: {per_second(with_bar):.1f} ms per second")
     if bare_own > 0:
         print(f"the game costs {(game_own + helpers_time) / bare_own:.2f} times the bare window")
 

@@ -3,7 +3,7 @@
 // closes its window after that many seconds. What the program costs is
 // measured from outside (bench/windows/playcost.py).
 //
-//   playfor PATH\TO\PROGRAM.exe SECONDS
+//   playfor PATH\TO\PROGRAM.exe SECONDS [ARGUMENT]
 
 #include "windowreading.h"
 
@@ -14,8 +14,8 @@
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc != 3) {
-        std::fputs("usage: playfor PATH\\TO\\PROGRAM.exe SECONDS\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: playfor PATH\\TO\\PROGRAM.exe SECONDS [ARGUMENT]\n", stderr);
         return 2;
     }
     const std::wstring program = argv[1];
@@ -24,6 +24,8 @@ int wmain(int argc, wchar_t **argv)
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION played {};
     std::wstring commandLine = L"\"" + program + L"\"";
+    if (argc == 4)
+        commandLine += L" " + std::wstring(argv[3]);
     if (CreateProcessW(
             program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &played)
         == 0) {
