@@ -55,7 +55,8 @@ std::array<double, 2> sandboxMicroseconds()
         const auto start = std::chrono::steady_clock::now();
         tavrolo::picturehelper::Sandbox sandbox; // made ready at the helper's start-up
         const auto ready = std::chrono::steady_clock::now();
-        sandbox.enter();
+        if (!sandbox.enter())
+            ::_exit(1); // no figure for walls that could not be put up
         const double readyUs = std::chrono::duration<double, std::micro>(ready - start).count();
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - ready).count();
         const std::array<double, 2> measured {readyUs, us};

@@ -123,8 +123,10 @@ int main()
     if (const std::optional<Status> failure = readPictureFile(request->fileName, contents))
         exitWith(*failure);
 
-    // From here on the helper holds all it needs: nothing a decoder does can reach beyond it.
-    sandbox.enter();
+    // From here on the helper holds all it needs: nothing a decoder does can
+    // reach beyond it. Without its walls it decodes nothing.
+    if (!sandbox.enter())
+        exitWith(Status::NotConfined);
     const Decoded decoded = decodeContents(contents, request->box);
     if (decoded.status != Status::Decoded)
         exitWith(decoded.status);

@@ -50,6 +50,7 @@ enum class Status : std::uint8_t {
     TooMuchMemory,
     ReadError,
     NotLimited, // the game could not set the helper's limits, and did not let it run
+    NotConfined, // the helper could not wall itself in, and decoded nothing
 };
 
 // Why the file could not be used, as the player's warning says it.
@@ -69,6 +70,7 @@ constexpr std::string_view reason(Status status)
     case Status::TooMuchMemory: return "decoding it needs more memory than a picture may take";
     case Status::ReadError: return "it could not be read";
     case Status::NotLimited: return "the picture helper could not be held to its limits";
+    case Status::NotConfined: return "the picture could not be read safely on this system";
     }
     return "the picture helper failed";
 }

@@ -50,9 +50,18 @@ constexpr std::string_view reasonForEnd(HelperEnd end, int exitStatus)
     // A status the helper gives for a file; any other is no answer of a helper's.
     if (exitStatus == 0)
         return reason(HelperFailure::AnswerNotWhole);
-    if (exitStatus >= static_cast<int>(Status::BadRequest) && exitStatus <= static_cast<int>(Status::NotLimited))
+    if (exitStatus >= static_cast<int>(Status::BadRequest) && exitStatus <= static_cast<int>(Status::NotConfined))
         return reason(static_cast<Status>(exitStatus));
     return reason(HelperFailure::Crashed);
+}
+
+// Whether a helper's end says anything of the file. One that could not be
+// held to its limits, or could not wall itself in, never decoded it: that is
+// the system's doing, not kept, and the next reveal tries again.
+constexpr bool endIsAboutTheFile(HelperEnd end, int exitStatus)
+{
+    return end != HelperEnd::Exited
+        || (exitStatus != static_cast<int>(Status::NotLimited) && exitStatus != static_cast<int>(Status::NotConfined));
 }
 
 // What a reveal got by asking a helper for a file.

@@ -17,6 +17,9 @@ namespace tavrolo::picturehelper {
 
 namespace {
 
+constexpr int noLandlock = -1;
+constexpr int landlockFailed = -2;
+
 // Landlock's interface, as the kernel documents it; Debian 12's headers know
 // only its first versions.
 namespace landlock {
@@ -47,14 +50,15 @@ constexpr std::uint64_t scopeSignal = 1ULL << 1U;
 
 // A Landlock ruleset that allows no file-system access, and where the kernel
 // can, no TCP and nothing beyond the process's own signals and sockets: its
-// descriptor, or -1 where the kernel has no Landlock.
+// descriptor; -1 where the kernel has no Landlock (or has it turned off),
+// which is allowed; -2 where it has Landlock but the ruleset cannot be made.
 int makeLandlockRuleset()
 {
 #ifdef SYS_landlock_create_ruleset
     const auto abi
         = static_cast<int>(::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::createRulesetVersion));
     if (abi <= 0)
-        return -1;
+        return errno == ENOSYS || errno == EOPNOTSUPP ? noLandlock : landlockFailed;
     landlock::RulesetAttributes attributes {landlock::fileSystemRights(abi), 0, 0};
     std::size_t size = sizeof(attributes.handledAccessFs);
     if (abi >= 4) {
@@ -66,9 +70,10 @@ int makeLandlockRuleset()
         size += sizeof(attributes.scoped);
     }
     // No rule is added: nothing is allowed of what the ruleset handles.
-    return static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attributes, size, 0U));
+    const auto ruleset = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attributes, size, 0U));
+    return ruleset >= 0 ? ruleset : landlockFailed;
 #else
-    return -1;
+    return noLandlock;
 #endif
 }
 
@@ -98,9 +103,10 @@ public:
         m_ok &= seccomp_rule_add(m_context, SCMP_ACT_ALLOW, call, 1, condition) == 0;
     }
     void fail(int call, int error) { m_ok &= seccomp_rule_add(m_context, SCMP_ACT_ERRNO(error), call, 0) == 0; }
-    // The filter compiled, as the kernel takes it; empty if it could not be.
-    // It comes through a pipe: the helper may not write files, and a filter
-    // is far smaller than a pipe holds.
+    // The filter compiled, as the kernel takes it; empty if it could not be,
+    // or if it would not fit in the kernel's largest filter. It comes through
+    // a pipe: the helper may not write files, and a filter of that size is
+    // half of what a pipe holds.
     [[nodiscard]] std::vector<sock_filter> compiled() const
     {
         std::vector<sock_filter> program;
@@ -108,10 +114,10 @@ public:
         if (!m_ok || ::pipe2(pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0)
             return program;
         if (seccomp_export_bpf(m_context, pipe[1]) == 0) {
-            std::array<sock_filter, 1024> read {};
+            std::array<sock_filter, Sandbox::largestFilter + 1> read {};
             const ssize_t bytes = ::read(pipe[0], read.data(), sizeof(read));
             if (bytes > 0 && bytes % static_cast<ssize_t>(sizeof(sock_filter)) == 0
-                && bytes < static_cast<ssize_t>(sizeof(read)))
+                && bytes <= static_cast<ssize_t>(Sandbox::largestFilter * sizeof(sock_filter)))
                 program.assign(read.begin(), read.begin() + bytes / static_cast<ssize_t>(sizeof(sock_filter)));
         }
         ::close(pipe[0]);
@@ -175,21 +181,24 @@ Sandbox::~Sandbox()
         ::close(m_landlockRuleset);
 }
 
-void Sandbox::enter()
+bool Sandbox::enter()
 {
+    // Required, with the filter: without it no filter can be loaded.
     const bool noNewPrivileges = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
+    bool landlocked = m_landlockRuleset == noLandlock; // its absence is allowed, its failure is not
     if (m_landlockRuleset >= 0) {
 #ifdef SYS_landlock_restrict_self
-        ::syscall(SYS_landlock_restrict_self, m_landlockRuleset, 0U);
+        landlocked = ::syscall(SYS_landlock_restrict_self, m_landlockRuleset, 0U) == 0;
 #endif
         ::close(m_landlockRuleset);
-        m_landlockRuleset = -1;
+        m_landlockRuleset = noLandlock;
     }
-    if (noNewPrivileges && !m_filter.empty()) {
-        const sock_fprog program {static_cast<unsigned short>(m_filter.size()), m_filter.data()};
-        // Every thread of the helper, not only this one.
-        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program);
-    }
+    if (!noNewPrivileges || !landlocked || m_filter.empty())
+        return false;
+    const sock_fprog program {static_cast<unsigned short>(m_filter.size()), m_filter.data()};
+    // Every thread of the helper, not only this one; a thread that cannot
+    // take the filter makes the call fail (its id comes back), and so the walls.
+    return ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
 }
 
 } // namespace tavrolo::picturehelper

@@ -3,6 +3,7 @@
 
 #include <linux/filter.h>
 
+#include <cstddef>
 #include <vector>
 
 // The walls the helper puts up around itself once it holds the file's bytes
@@ -22,12 +23,19 @@ public:
     Sandbox(Sandbox &&) = delete;
     Sandbox &operator=(Sandbox &&) = delete;
 
-    // Puts the walls up around the whole process, for good: each that the
-    // kernel has; none is needed for another to hold.
-    void enter();
+    // Puts the walls up around the whole process, for good: no new
+    // privileges and the system-call filter always, Landlock where the kernel
+    // has it. False if any of these could not be put up: the helper must
+    // then decode nothing.
+    [[nodiscard]] bool enter();
+
+    // The kernel takes no filter longer than this (BPF_MAXINSNS); the
+    // helper's own keeps well within it.
+    static constexpr std::size_t largestFilter = 4096;
+    [[nodiscard]] std::size_t filterInstructions() const { return m_filter.size(); }
 
 private:
-    int m_landlockRuleset = -1; // none where the kernel has no Landlock
+    int m_landlockRuleset = -1; // -1 where the kernel has no Landlock, -2 where it could not be made
     std::vector<sock_filter> m_filter; // the compiled seccomp filter; empty if it could not be made
 };
 

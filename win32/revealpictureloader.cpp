@@ -259,13 +259,16 @@ std::wstring wholePath(const std::wstring &fileName)
     return LR"(\\?\)" + path;
 }
 
-// Why the file could not be used, from the status its helper ended with.
-std::string failureOfHelper(DWORD exitCode)
+// How a helper ended, from the status it ended with, in the reveal's terms.
+struct EndOfHelper {
+    helper::HelperEnd end;
+    int status;
+};
+EndOfHelper endOfHelper(DWORD exitCode)
 {
-    const helper::HelperEnd end
-        = exitCode == outOfProcessorTime ? helper::HelperEnd::OutOfProcessorTime : helper::HelperEnd::Exited;
-    // A status past an int's range is Windows' own (an exception's), which reasonForEnd calls a crash.
-    return std::string(helper::reasonForEnd(end, exitCode <= 0xFFFF ? static_cast<int>(exitCode) : -1));
+    // A status past an int's range is Windows' own (an exception's), which the reveal calls a crash.
+    return {exitCode == outOfProcessorTime ? helper::HelperEnd::OutOfProcessorTime : helper::HelperEnd::Exited,
+        exitCode <= 0xFFFF ? static_cast<int>(exitCode) : -1};
 }
 
 // The box in the wire's terms.
@@ -431,7 +434,8 @@ helper::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
             return failed(helper::reason(HelperFailure::AnswerTooLarge));
         DWORD exitCode = 0;
         GetExitCodeProcess(started->process.get(), &exitCode);
-        return failed(failureOfHelper(exitCode));
+        const auto [end, status] = endOfHelper(exitCode);
+        return failed(helper::reasonForEnd(end, status), helper::endIsAboutTheFile(end, status));
     }
     const auto *first = reinterpret_cast<const std::uint8_t *>(answer.data()) + helper::sizesBytes;
     Decoded decoded {*size, std::vector<std::uint8_t>(first, first + std::size_t {size->width} * size->height * 4), {}};

@@ -48,14 +48,15 @@ std::int64_t childrenCpuNs()
 
 // How a helper that gave no whole answer ended. Qt tells no signal of a
 // crash; a helper that had used up its processor time was ended by its limit.
-std::string failureOf(const QProcess &helper, std::int64_t helperCpuNs)
+helper::HelperGave<RevealPictureLoader::Loaded> failureOf(const QProcess &helper, std::int64_t helperCpuNs)
 {
     helper::HelperEnd end = helper::HelperEnd::Exited;
     if (helper.exitStatus() == QProcess::CrashExit) {
         constexpr std::int64_t cpuLimitNs = std::int64_t {helper::cpuSeconds} * 1'000'000'000;
         end = helperCpuNs >= cpuLimitNs * 9 / 10 ? helper::HelperEnd::OutOfProcessorTime : helper::HelperEnd::Crashed;
     }
-    return std::string(helper::reasonForEnd(end, helper.exitCode()));
+    return {{{}, std::string(helper::reasonForEnd(end, helper.exitCode()))},
+        helper::endIsAboutTheFile(end, helper.exitCode())};
 }
 
 // The box in the wire's terms.
@@ -115,15 +116,16 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName
                 = helper::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()));
             return helper::HelperGave<Loaded> {{{}, notStarted}, false};
         }
-        Loaded loaded = askHelper(*helper, fileName, box);
+        helper::HelperGave<Loaded> gave = askHelper(*helper, fileName, box);
         helper->end();
-        return helper::HelperGave<Loaded> {loaded};
+        return gave;
     });
 }
 
-RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
+helper::HelperGave<RevealPictureLoader::Loaded> RevealPictureLoader::askHelper(
     HelperProcess &helper, const QByteArray &fileName, const QSize &box) const
 {
+    const auto failed = [](std::string_view why) { return helper::HelperGave<Loaded> {{{}, std::string(why)}}; };
     // The game waits for no other child meanwhile: what its children used
     // from here to the helper's end is the helper's.
     const std::int64_t cpuBefore = childrenCpuNs();
@@ -134,14 +136,14 @@ RevealPictureLoader::Loaded RevealPictureLoader::askHelper(
     const qsizetype largestAnswer = helper::largestAnswerBytes(box);
     const QByteArray answer = helper.readAnswer(largestAnswer, deadline);
     if (answer.size() > largestAnswer)
-        return {{}, std::string(helper::reason(helper::HelperFailure::AnswerTooLarge))};
+        return failed(helper::reason(helper::HelperFailure::AnswerTooLarge));
     if (!helper.waitForEnd(deadline))
-        return {{}, std::string(helper::reason(helper::HelperFailure::PastTheDeadline))};
+        return failed(helper::reason(helper::HelperFailure::PastTheDeadline));
     const QProcess &process = helper.process();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {{}, failureOf(process, childrenCpuNs() - cpuBefore)};
+        return failureOf(process, childrenCpuNs() - cpuBefore);
     QImage image = helper::decodeAnswer(answer, box);
     if (image.isNull())
-        return {{}, std::string(helper::reason(helper::HelperFailure::AnswerNotWhole))};
-    return {image, {}};
+        return failed(helper::reason(helper::HelperFailure::AnswerNotWhole));
+    return {{image, {}}};
 }

@@ -47,7 +47,8 @@ public:
 
 private:
     [[nodiscard]] static tavrolo::picturehelper::FileLook lookAt(const QByteArray &fileName);
-    [[nodiscard]] Loaded askHelper(HelperProcess &helper, const QByteArray &fileName, const QSize &box) const;
+    [[nodiscard]] tavrolo::picturehelper::HelperGave<Loaded> askHelper(
+        HelperProcess &helper, const QByteArray &fileName, const QSize &box) const;
 
     QString m_helperProgram;
     std::unique_ptr<HelperProcess> m_waitingHelper;

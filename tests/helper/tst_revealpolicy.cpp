@@ -45,6 +45,8 @@ private slots:
     void helperEndsAreToldInThePlayersWords();
     void aRevealAsksAHelperOncePerUnchangedFile();
     void whatSaysNothingOfTheFileIsNotKept();
+    void aHelperWithoutItsWallsSaysNothingOfTheFile_data();
+    void aHelperWithoutItsWallsSaysNothingOfTheFile();
     void aRefusedFileNeedsNoHelper();
 };
 
@@ -56,7 +58,8 @@ void TestRevealPolicy::helperEndsAreToldInThePlayersWords_data()
 
     // clang-format off
     QTest::newRow("a file's own status")   << HelperEnd::Exited             << int(Status::NotAPicture) << "not a picture the game can read";
-    QTest::newRow("the last known status") << HelperEnd::Exited             << int(Status::NotLimited)  << "could not be held to its limits";
+    QTest::newRow("not held to its limits") << HelperEnd::Exited            << int(Status::NotLimited)  << "could not be held to its limits";
+    QTest::newRow("the last known status") << HelperEnd::Exited             << int(Status::NotConfined) << "could not be read safely on this system";
     QTest::newRow("success, no picture")   << HelperEnd::Exited             << 0                        << "was not a whole picture";
     QTest::newRow("a status of no helper's") << HelperEnd::Exited           << 63                       << "crash";
     QTest::newRow("past the known ones")   << HelperEnd::Exited             << 200                      << "crash";
@@ -123,6 +126,31 @@ void TestRevealPolicy::whatSaysNothingOfTheFileIsNotKept()
     QVERIFY(!policy.needsHelper("pugno.bmp", look, box));
     QCOMPARE(policy.reveal("pugno.bmp", look, box, tooSlow).failure, "decoding it took longer than 500 ms");
     QCOMPARE(asked, 3);
+}
+
+void TestRevealPolicy::aHelperWithoutItsWallsSaysNothingOfTheFile_data()
+{
+    QTest::addColumn<HelperEnd>("end");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("aboutTheFile");
+
+    // clang-format off
+    QTest::newRow("not held to its limits") << HelperEnd::Exited            << int(Status::NotLimited)  << false;
+    QTest::newRow("not walled in")          << HelperEnd::Exited            << int(Status::NotConfined) << false;
+    QTest::newRow("not a picture")          << HelperEnd::Exited            << int(Status::NotAPicture) << true;
+    QTest::newRow("a crash")                << HelperEnd::Crashed           << int(Status::NotConfined) << true;
+    QTest::newRow("out of processor time")  << HelperEnd::OutOfProcessorTime << 0                       << true;
+    // clang-format on
+}
+
+// A helper that never decoded the file (it could not be limited or walled
+// in) tells the player why, and the next reveal asks again.
+void TestRevealPolicy::aHelperWithoutItsWallsSaysNothingOfTheFile()
+{
+    QFETCH(HelperEnd, end);
+    QFETCH(int, status);
+    QFETCH(bool, aboutTheFile);
+    QCOMPARE(helper::endIsAboutTheFile(end, status), aboutTheFile);
 }
 
 // A file refused by its look (missing, a folder ...) costs no helper.

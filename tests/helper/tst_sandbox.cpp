@@ -6,6 +6,7 @@
 #include "picturelimits.h"
 #include "picturemessages.h"
 #include "revealpictureloader.h"
+#include "sandbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,9 @@ private slots:
     void initTestCase();
     void aDecoderTakenOverCanDoNothing();
     void theGameGivesUpOnTheHijackedFile();
+    void withoutItsWallsTheHelperDecodesNothing_data();
+    void withoutItsWallsTheHelperDecodesNothing();
+    void theFilterKeepsRoomInItsBuffer();
     void aHelperThatWritesEarlyCannotSwellTheGame();
     void nothingAHelperStartedOutlivesTheReveal();
 
@@ -221,6 +225,69 @@ void TestSandbox::theGameGivesUpOnTheHijackedFile()
     QCOMPARE(loaded.failure, std::string(helper::reason(helper::Status::NotAPicture)));
     QVERIFY(QFileInfo::exists(QStringLiteral("victim")));
     QCOMPARE(signalsToTheGame.load(), 0);
+}
+
+void TestSandbox::withoutItsWallsTheHelperDecodesNothing_data()
+{
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("every wall put up") << QByteArray("getppid") << QByteArray("EPERM") << true;
+    QTest::newRow("no new privileges refused") << QByteArray("no_new_privs") << QByteArray("EPERM") << false;
+    QTest::newRow("the filter refused") << QByteArray("seccomp") << QByteArray("EPERM") << false;
+    QTest::newRow("a kernel without Landlock") << QByteArray("landlock_create_ruleset") << QByteArray("ENOSYS") << true;
+    QTest::newRow("Landlock turned off") << QByteArray("landlock_create_ruleset") << QByteArray("EOPNOTSUPP") << true;
+    QTest::newRow("Landlock there but refused") << QByteArray("landlock_restrict_self") << QByteArray("EPERM") << false;
+}
+
+// A helper started where a required wall cannot be put up (a system call
+// refused by a filter of the test's own, inherited as from a container's)
+// decodes nothing: a picture that is otherwise shown gives the reason, and a
+// decoder that a file has taken over never runs. Landlock is kept where the
+// kernel has it, and its absence is allowed.
+void TestSandbox::withoutItsWallsTheHelperDecodesNothing()
+{
+    QFETCH(QByteArray, call);
+    QFETCH(QByteArray, error);
+    QFETCH(bool, shown);
+    QVERIFY(QFile::exists(QStringLiteral("forbici.bmp"))
+        || QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/forbici.bmp"), QStringLiteral("forbici.bmp")));
+    QFile hostile(QStringLiteral("hostile.bmp"));
+    QVERIFY(hostile.open(QIODevice::WriteOnly) && hostile.write("tavrolo-hostile\n") > 0);
+    hostile.close();
+    QTemporaryDir scripts;
+    const QByteArray wrapper = TAVROLO_RUN_WITH_FAILING_CALL " " + call + ' ' + error + ' ';
+    RevealPictureLoader loader(writeScript(scripts, "exec " + wrapper + TAVROLO_PICTURE_HELPER "\n"));
+    const RevealPictureLoader::Loaded loaded = loader.load("forbici.bmp", QSize(131, 117));
+    if (shown) {
+        QCOMPARE(loaded.failure, std::string());
+        QCOMPARE(loaded.image.size(), QSize(131, 117));
+        return;
+    }
+    QVERIFY(loaded.image.isNull());
+    QCOMPARE(loaded.failure, std::string(helper::reason(helper::Status::NotConfined)));
+
+    QProcess hijacked;
+    hijacked.setProcessEnvironment(QProcessEnvironment());
+    hijacked.start(QStringLiteral(TAVROLO_RUN_WITH_FAILING_CALL),
+        {QString::fromLatin1(call), QString::fromLatin1(error), QStringLiteral(TAVROLO_HIJACKED_HELPER)});
+    hijacked.write(helper::encodeRequest({QSize(131, 117), "hostile.bmp"}));
+    hijacked.closeWriteChannel();
+    QVERIFY(hijacked.waitForFinished(5000));
+    QCOMPARE(hijacked.exitCode(), int(helper::Status::NotConfined));
+    QCOMPARE(hijacked.readAllStandardError(), QByteArray()); // its decoder tells each thing it tries
+}
+
+// The kernel takes filters of up to 4,096 instructions, and the helper reads
+// its own back through a buffer of that size: a filter grown near it would
+// come back empty, and the helper would decode nothing.
+void TestSandbox::theFilterKeepsRoomInItsBuffer()
+{
+    const helper::Sandbox sandbox;
+    QVERIFY(sandbox.filterInstructions() > 0);
+    QVERIFY2(sandbox.filterInstructions() <= helper::Sandbox::largestFilter / 4,
+        qPrintable(QStringLiteral("%1 instructions").arg(sandbox.filterInstructions())));
 }
 
 // A helper that floods its output from its start is read only once asked, and
