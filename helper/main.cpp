@@ -47,11 +47,12 @@ void keepThreadsSmall()
     mallopt(M_ARENA_MAX, 1);
 }
 
-// Waits for the game's request on standard input, to its end.
+// Waits for the game's request on standard input, to its end: a byte past
+// the longest tells a request too long.
 std::optional<Request> readRequest()
 {
     QByteArray bytes;
-    bytes.resize(maxRequestBytes);
+    bytes.resize(maxRequestBytes + 1);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(STDIN_FILENO, bytes.data() + done, static_cast<size_t>(bytes.size() - done));

@@ -20,7 +20,8 @@ struct Request {
 };
 
 [[nodiscard]] QByteArray encodeRequest(const Request &request);
-// Nothing for a request that names no box within the largest, or no file.
+// Nothing for a request that names no box within the largest, or no file, or
+// that is longer than maxRequestBytes.
 [[nodiscard]] std::optional<Request> decodeRequest(const QByteArray &bytes);
 
 // The answer's header; the picture's bits, 32-bit rows without padding, follow it.

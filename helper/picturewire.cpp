@@ -49,8 +49,10 @@ std::string encodeRequest(const WireRequest &request)
     return sizes(request.box) + request.fileName;
 }
 
-std::optional<WireRequest> decodeRequest(std::string_view bytes)
+std::optional<WireRequest> decodeRequest(std::string_view bytes, std::size_t longest)
 {
+    if (bytes.size() > longest)
+        return std::nullopt;
     const std::optional<PictureSize> box = readSizes(bytes, {largestBox, largestBox});
     if (!box)
         return std::nullopt;

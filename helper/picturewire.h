@@ -32,10 +32,14 @@ struct PictureSize {
 
 // The largest box a request may name, on either side.
 inline constexpr std::uint32_t largestBox = 4096;
-// The longest request a helper reads: a file name fits well within it.
-inline constexpr std::size_t maxRequestBytes = 4096;
 // The two sizes that open both messages.
 inline constexpr std::size_t sizesBytes = 8;
+// The longest request the Linux helper reads: the game names the file
+// relative to its folder, and Linux names no file longer than PATH_MAX.
+inline constexpr std::size_t maxRequestBytes = sizesBytes + 4096;
+// The longest the Windows helper reads: the game sends the file's whole path,
+// which Windows allows up to 32,767 UTF-16 units, each at most 3 bytes in WTF-8.
+inline constexpr std::size_t maxWholePathRequestBytes = sizesBytes + std::size_t {3} * 32767;
 
 struct WireRequest {
     PictureSize box;
@@ -43,8 +47,10 @@ struct WireRequest {
 };
 
 [[nodiscard]] std::string encodeRequest(const WireRequest &request);
-// Nothing for a request that names no box within the largest, or no file.
-[[nodiscard]] std::optional<WireRequest> decodeRequest(std::string_view bytes);
+// Nothing for a request that names no box within the largest, or no file, or
+// that is longer than `longest`: a reader reads one byte more than that, so
+// that a name too long is refused rather than cut short.
+[[nodiscard]] std::optional<WireRequest> decodeRequest(std::string_view bytes, std::size_t longest = maxRequestBytes);
 
 // The answer's header; the picture's pixels, 32-bit rows without padding, follow it.
 [[nodiscard]] std::string answerHeader(PictureSize picture);

@@ -64,6 +64,26 @@ constexpr bool endIsAboutTheFile(HelperEnd end, int exitStatus)
         || (exitStatus != static_cast<int>(Status::NotLimited) && exitStatus != static_cast<int>(Status::NotConfined));
 }
 
+// What the game makes of what a helper wrote and how it ended, whatever it
+// wrote: the picture's size, its pixels following the answer's header; or,
+// when there is none, why.
+struct AnswerRead {
+    std::optional<PictureSize> picture;
+    std::string_view failure;
+    bool aboutTheFile = true; // as endIsAboutTheFile()
+};
+inline AnswerRead readAnswer(std::string_view answer, PictureSize box, HelperEnd end, int exitStatus)
+{
+    if (answer.size() > largestAnswerBytes(box))
+        return {std::nullopt, reason(HelperFailure::AnswerTooLarge)};
+    // Only a helper that says it decoded the file is believed, and only for a whole answer.
+    if (end != HelperEnd::Exited || exitStatus != 0)
+        return {std::nullopt, reasonForEnd(end, exitStatus), endIsAboutTheFile(end, exitStatus)};
+    if (const std::optional<PictureSize> size = wholeAnswer(answer, box))
+        return {size, {}};
+    return {std::nullopt, reason(HelperFailure::AnswerNotWhole)};
+}
+
 // What a reveal got by asking a helper for a file.
 template<typename Decoded> struct HelperGave {
     Decoded decoded;

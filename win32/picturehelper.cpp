@@ -5,6 +5,7 @@
 // input and reads the answer from standard output (picturewire.h); the exit
 // status is the file's (picturelimits.h).
 
+#include "helperrequest.h"
 #include "memoryexhaustion.h"
 #include "picturelimits.h"
 #include "picturewire.h"
@@ -28,20 +29,6 @@ namespace {
 [[noreturn]] void exitWith(Status status)
 {
     ExitProcess(static_cast<UINT>(status));
-}
-
-// The game's request, to the end of standard input.
-std::optional<WireRequest> readRequest()
-{
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    std::string bytes(maxRequestBytes, '\0');
-    std::size_t done = 0;
-    DWORD got = 0;
-    while (done < bytes.size()
-        && ReadFile(input, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr) != 0 && got > 0)
-        done += got;
-    bytes.resize(done);
-    return decodeRequest(bytes);
 }
 
 bool writeAll(const void *data, std::size_t size)
@@ -74,7 +61,7 @@ int wmain()
     // Counted with the helper's start, not with the reveal's time.
     tavrolo::wic::loadDecoders(*factory.Get());
 
-    const std::optional<WireRequest> request = readRequest();
+    const std::optional<WireRequest> request = readHelperRequest(GetStdHandle(STD_INPUT_HANDLE));
     if (!request)
         exitWith(Status::BadRequest);
     const tavrolo::wic::Decoded decoded = tavrolo::wic::decodeFile(

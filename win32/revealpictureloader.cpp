@@ -99,6 +99,9 @@ std::optional<Pipe> pipeToHelper(bool helperReads, DWORD bufferBytes = 0)
 
 enum class StartFailure : std::uint8_t { NotStarted, NotLimited };
 
+// The answer pipe's room: the picture the box shows, so that the helper writes it in one go.
+constexpr DWORD answerBufferBytes = DWORD {256} * 1024;
+
 // The folder the program is in, in which the helper runs; none if the name has no folder.
 std::wstring folderOf(const std::wstring &program)
 {
@@ -127,16 +130,16 @@ bool stillWaiting(const std::unique_ptr<Helper> &helper)
 }
 
 // `token`, if any, is the one the helper runs with (loweredToken).
-std::unique_ptr<Helper> startHelper(const std::wstring &program, HANDLE token, StartFailure &failure)
+std::unique_ptr<Helper> startHelper(
+    const std::wstring &program, HANDLE token, RevealPictureLoader::JobAssigner assignToJob, StartFailure &failure)
 {
     failure = StartFailure::NotLimited;
     KernelHandle job = limitedJob();
     if (!job)
         return nullptr;
     failure = StartFailure::NotStarted;
-    std::optional<Pipe> input = pipeToHelper(true);
-    // Room for the picture the box shows, so that the helper writes it in one go.
-    constexpr DWORD answerBufferBytes = DWORD {256} * 1024;
+    // Room for the longest request, so that sending it never waits on the helper.
+    std::optional<Pipe> input = pipeToHelper(true, static_cast<DWORD>(helper::maxWholePathRequestBytes));
     std::optional<Pipe> output = pipeToHelper(false, answerBufferBytes);
     if (!input || !output)
         return nullptr;
@@ -175,13 +178,29 @@ std::unique_ptr<Helper> startHelper(const std::wstring &program, HANDLE token, S
         Helper {std::move(job), KernelHandle(started.hProcess), std::move(input->games), std::move(output->games)});
     const KernelHandle thread(started.hThread);
     // The helper runs only once it is held in its job.
-    if (AssignProcessToJobObject(helper->job.get(), helper->process.get()) == 0) {
+    if (assignToJob(helper->job.get(), helper->process.get()) == 0) {
         TerminateProcess(helper->process.get(), 1);
         failure = StartFailure::NotLimited;
         return nullptr;
     }
     ResumeThread(thread.get());
     return helper;
+}
+
+// What the helper wrote before it was asked is no answer: it is dropped. The
+// pipe holds no more than its room, so that much takes it all.
+void dropEarlyOutput(HANDLE output)
+{
+    std::array<char, 4096> dropped {};
+    for (DWORD left = answerBufferBytes; left > 0;) {
+        DWORD waiting = 0;
+        DWORD got = 0;
+        if (PeekNamedPipe(output, nullptr, 0, nullptr, &waiting, nullptr) == 0 || waiting == 0
+            || ReadFile(output, dropped.data(), std::min<DWORD>(waiting, dropped.size()), &got, nullptr) == 0
+            || got == 0)
+            return;
+        left -= std::min(left, got);
+    }
 }
 
 // Writes the request and closes the helper's input.
@@ -340,8 +359,8 @@ RevealPictureLoader::RevealPictureLoader() : RevealPictureLoader(installedHelper
 {
 }
 
-RevealPictureLoader::RevealPictureLoader(std::wstring helperProgram)
-    : m_helperProgram(std::move(helperProgram)), m_helperToken(loweredToken())
+RevealPictureLoader::RevealPictureLoader(std::wstring helperProgram, JobAssigner assignToJob)
+    : m_helperProgram(std::move(helperProgram)), m_helperToken(loweredToken()), m_assignToJob(assignToJob)
 {
 }
 
@@ -360,7 +379,7 @@ void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &f
     if (!m_policy.anyNeedsHelper(paths, wireBox, [](const std::string &path) { return lookAt(widen(path)); }))
         return;
     StartFailure ignored {}; // the reveal that needs it starts one again, and says why it could not
-    m_waitingHelper = startHelper(m_helperProgram, m_helperToken.get(), ignored);
+    m_waitingHelper = startHelper(m_helperProgram, m_helperToken.get(), m_assignToJob, ignored);
     m_helpersStarted += m_waitingHelper ? 1 : 0;
 }
 
@@ -403,7 +422,7 @@ helper::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
     std::unique_ptr<Helper> started = std::move(m_waitingHelper);
     StartFailure startFailure {};
     if (!stillWaiting(started)) {
-        started = startHelper(m_helperProgram, m_helperToken.get(), startFailure);
+        started = startHelper(m_helperProgram, m_helperToken.get(), m_assignToJob, startFailure);
         m_helpersStarted += started ? 1 : 0;
     }
     if (!started) {
@@ -414,29 +433,34 @@ helper::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
     }
 
     const std::size_t largestAnswer = helper::largestAnswerBytes(box);
+    dropEarlyOutput(started->output.get());
     AnswerReader reader(started->output.get(), box);
     // In WTF-8: a name with a lone surrogate reaches the helper as it is.
     sendRequest(*started, helper::encodeRequest({box, narrow(path)}));
     const std::array<HANDLE, 2> ends {started->process.get(), reader.wholeSignal()};
+    const ULONGLONG askedAt = GetTickCount64();
     const DWORD woken
         = WaitForMultipleObjects(ends[1] != nullptr ? 2 : 1, ends.data(), FALSE, helper::deadlineMilliseconds);
-    if (woken == WAIT_TIMEOUT || woken == WAIT_FAILED) {
+    // A whole answer is believed only from a helper that then ends, saying it
+    // decoded the file: one that writes more, or lingers, is not.
+    const ULONGLONG spent = GetTickCount64() - askedAt;
+    constexpr ULONGLONG deadline = helper::deadlineMilliseconds;
+    const DWORD left = spent < deadline ? static_cast<DWORD>(deadline - spent) : 0;
+    if (woken == WAIT_TIMEOUT || woken == WAIT_FAILED
+        || WaitForSingleObject(started->process.get(), left) != WAIT_OBJECT_0) {
         TerminateJobObject(started->job.get(), 1);
         WaitForSingleObject(started->process.get(), INFINITE);
         return failed(reader.finish().size() > largestAnswer ? helper::reason(HelperFailure::AnswerTooLarge)
                                                              : helper::reason(HelperFailure::PastTheDeadline));
     }
     const std::string &answer = reader.finish();
-    const std::optional<helper::PictureSize> size = helper::wholeAnswer(answer, box);
-    if (!size) {
-        // The helper ended without a whole picture: its status says why.
-        if (answer.size() > largestAnswer)
-            return failed(helper::reason(HelperFailure::AnswerTooLarge));
-        DWORD exitCode = 0;
-        GetExitCodeProcess(started->process.get(), &exitCode);
-        const auto [end, status] = endOfHelper(exitCode);
-        return failed(helper::reasonForEnd(end, status), helper::endIsAboutTheFile(end, status));
-    }
+    DWORD exitCode = 0;
+    GetExitCodeProcess(started->process.get(), &exitCode);
+    const auto [end, status] = endOfHelper(exitCode);
+    const helper::AnswerRead read = helper::readAnswer(answer, box, end, status);
+    if (!read.picture)
+        return failed(read.failure, read.aboutTheFile);
+    const std::optional<helper::PictureSize> size = read.picture;
     const auto *first = reinterpret_cast<const std::uint8_t *>(answer.data()) + helper::sizesBytes;
     Decoded decoded {*size, std::vector<std::uint8_t>(first, first + std::size_t {size->width} * size->height * 4), {}};
     return {std::move(decoded)};

@@ -29,8 +29,11 @@ class RevealPictureLoader {
 public:
     // The helper installed beside the game.
     RevealPictureLoader();
+    // How a helper is put in its job before it runs: AssignProcessToJobObject,
+    // or, in the tests, a stand-in that fails.
+    using JobAssigner = BOOL(WINAPI *)(HANDLE job, HANDLE process);
     // Another helper program (for the tests).
-    explicit RevealPictureLoader(std::wstring helperProgram);
+    explicit RevealPictureLoader(std::wstring helperProgram, JobAssigner assignToJob = AssignProcessToJobObject);
     ~RevealPictureLoader();
     RevealPictureLoader(const RevealPictureLoader &) = delete;
     RevealPictureLoader &operator=(const RevealPictureLoader &) = delete;
@@ -68,6 +71,7 @@ private:
 
     std::wstring m_helperProgram;
     KernelHandle m_helperToken; // the token each helper runs with; none: the game's own
+    JobAssigner m_assignToJob;
     std::unique_ptr<PictureHelperProcess> m_waitingHelper;
     tavrolo::picturehelper::RevealPolicy<Decoded> m_policy;
     int m_helpersStarted = 0;

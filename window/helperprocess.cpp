@@ -105,6 +105,16 @@ bool HelperProcess::waitForStarted(int milliseconds)
 
 void HelperProcess::ask(const QByteArray &request, const QDeadlineTimer &deadline)
 {
+    // What the helper wrote before it was asked is no answer: it is dropped.
+    // The pipe holds no more than its size, so one pipe's worth takes it all.
+    const int pipeBytes = ::fcntl(m_answer, F_GETPIPE_SZ);
+    std::array<char, 4096> dropped {};
+    for (int left = std::max(pipeBytes, 0); left > 0;) {
+        const ssize_t got = ::read(m_answer, dropped.data(), dropped.size());
+        if (got <= 0)
+            break;
+        left -= static_cast<int>(got);
+    }
     m_process.write(request);
     m_process.waitForBytesWritten(milliseconds(deadline));
     m_process.closeWriteChannel();

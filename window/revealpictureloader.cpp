@@ -46,17 +46,14 @@ std::int64_t childrenCpuNs()
     return ns(usage.ru_utime) + ns(usage.ru_stime); // NOLINT(cppcoreguidelines-pro-type-union-access): glibc's own type
 }
 
-// How a helper that gave no whole answer ended. Qt tells no signal of a
-// crash; a helper that had used up its processor time was ended by its limit.
-helper::HelperGave<RevealPictureLoader::Loaded> failureOf(const QProcess &helper, std::int64_t helperCpuNs)
+// How a helper ended. Qt tells no signal of a crash; a helper that had used
+// up its processor time was ended by its limit.
+helper::HelperEnd endOf(const QProcess &helper, std::int64_t helperCpuNs)
 {
-    helper::HelperEnd end = helper::HelperEnd::Exited;
-    if (helper.exitStatus() == QProcess::CrashExit) {
-        constexpr std::int64_t cpuLimitNs = std::int64_t {helper::cpuSeconds} * 1'000'000'000;
-        end = helperCpuNs >= cpuLimitNs * 9 / 10 ? helper::HelperEnd::OutOfProcessorTime : helper::HelperEnd::Crashed;
-    }
-    return {{{}, std::string(helper::reasonForEnd(end, helper.exitCode()))},
-        helper::endIsAboutTheFile(end, helper.exitCode())};
+    if (helper.exitStatus() != QProcess::CrashExit)
+        return helper::HelperEnd::Exited;
+    constexpr std::int64_t cpuLimitNs = std::int64_t {helper::cpuSeconds} * 1'000'000'000;
+    return helperCpuNs >= cpuLimitNs * 9 / 10 ? helper::HelperEnd::OutOfProcessorTime : helper::HelperEnd::Crashed;
 }
 
 // The box in the wire's terms.
@@ -140,8 +137,11 @@ helper::HelperGave<RevealPictureLoader::Loaded> RevealPictureLoader::askHelper(
     if (!helper.waitForEnd(deadline))
         return failed(helper::reason(helper::HelperFailure::PastTheDeadline));
     const QProcess &process = helper.process();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return failureOf(process, childrenCpuNs() - cpuBefore);
+    const helper::AnswerRead read
+        = helper::readAnswer(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
+            wireBox(box), endOf(process, childrenCpuNs() - cpuBefore), process.exitCode());
+    if (!read.picture)
+        return {{{}, std::string(read.failure)}, read.aboutTheFile};
     QImage image = helper::decodeAnswer(answer, box);
     if (image.isNull())
         return failed(helper::reason(helper::HelperFailure::AnswerNotWhole));

@@ -26,6 +26,7 @@ void TestPictureMessages::requestsComeThroughWhole_data()
     QTest::newRow("the picture box")      << QSize(131, 117)   << QByteArray("pugno.bmp");
     QTest::newRow("the largest box")      << QSize(4096, 4096) << QByteArray("carta.bmp");
     QTest::newRow("bytes that are not UTF-8") << QSize(1, 1)   << QByteArray("a\xff\n");
+    QTest::newRow("the longest name")     << QSize(131, 117)   << QByteArray(4096, 'a');
     // clang-format on
 }
 
@@ -51,6 +52,7 @@ void TestPictureMessages::badRequestsAreRefused_data()
     QTest::newRow("an empty box")         << encodeRequest({QSize(0, 117), "pugno.bmp"});
     QTest::newRow("a box too wide")       << encodeRequest({QSize(4097, 117), "pugno.bmp"});
     QTest::newRow("a box too tall")       << encodeRequest({QSize(131, 4097), "pugno.bmp"});
+    QTest::newRow("a name too long, not cut short") << encodeRequest({QSize(131, 117), QByteArray(4097, 'a')});
     // clang-format on
 }
 

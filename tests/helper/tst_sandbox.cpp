@@ -9,6 +9,7 @@
 #include "sandbox.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -135,6 +136,8 @@ private slots:
     void withoutItsWallsTheHelperDecodesNothing();
     void theFilterKeepsRoomInItsBuffer();
     void aHelperThatWritesEarlyCannotSwellTheGame();
+    void noAnswerAHelperWritesHarmsTheGame_data();
+    void noAnswerAHelperWritesHarmsTheGame();
     void nothingAHelperStartedOutlivesTheReveal();
 
 private:
@@ -313,6 +316,73 @@ void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
     QCOMPARE(resetPeakResident(), QString());
     const RevealPictureLoader::Loaded loaded = flooding.load("carta.bmp", QSize(131, 117));
     QVERIFY(loaded.image.isNull());
+    const qint64 grewKiB = peakResidentKiB() - goodPeak;
+    QVERIFY2(grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
+}
+
+void TestSandbox::noAnswerAHelperWritesHarmsTheGame_data()
+{
+    QTest::addColumn<QByteArray>("script"); // what the taken-over helper does, in sh
+    QTest::addColumn<QString>("reason");
+
+    // The box is 131 x 117; a whole answer for it is 2 x 2 here: a header, then 16 bytes.
+    const QByteArray header2x2 = R"(printf '\000\000\000\002\000\000\000\002')";
+    const QByteArray pixels2x2 = "head -c 16 /dev/zero";
+    const QByteArray readRequest = "cat >/dev/null\n";
+    const QString tooLarge = QString::fromUtf8(helper::reason(helper::HelperFailure::AnswerTooLarge).data());
+    const QString notWhole = QString::fromUtf8(helper::reason(helper::HelperFailure::AnswerNotWhole).data());
+    const QString crashed = QString::fromUtf8(helper::reason(helper::HelperFailure::Crashed).data());
+    const QString tookTooLong = QString::fromUtf8(helper::reason(helper::HelperFailure::PastTheDeadline).data());
+
+    QTest::newRow("larger than the box") << readRequest
+            + R"(printf '\000\000\001\000\000\000\001\000'; head -c 262144 /dev/zero)"
+                                         << tooLarge;
+    QTest::newRow("0 x 0") << readRequest + R"(printf '\000\000\000\000\000\000\000\000')" << notWhole;
+    QTest::newRow("0xFFFFFFFF squared") << readRequest
+            + R"(printf '\377\377\377\377\377\377\377\377'; head -c 64 /dev/zero)"
+                                        << notWhole;
+    QTest::newRow("a header and no pixels") << readRequest + header2x2 << notWhole;
+    QTest::newRow("pixels and no header") << readRequest + pixels2x2 << notWhole;
+    QTest::newRow("a second answer after the first")
+        << readRequest + header2x2 + "; " + pixels2x2 + "; " + header2x2 + "; " + pixels2x2 << notWhole;
+    QTest::newRow("a gigabyte") << readRequest + "head -c 1073741824 /dev/zero" << tooLarge;
+    QTest::newRow("an answer before the request") << header2x2 + "; " + pixels2x2 + "\n" + readRequest << notWhole;
+    QTest::newRow("a whole answer, then a status no helper gives")
+        << readRequest + header2x2 + "; " + pixels2x2 + "\nexit 200" << crashed;
+    QTest::newRow("a whole answer, then a signal")
+        << readRequest + header2x2 + "; " + pixels2x2 + "\nkill -SEGV $$" << crashed;
+    QTest::newRow("a whole answer, then no end")
+        << readRequest + header2x2 + "; " + pixels2x2 + "\nexec sleep 60" << tookTooLong;
+}
+
+// Whatever a taken-over helper writes back, and however it ends, the game
+// shows its own picture with a reason, takes no more memory than a good
+// reveal's and a box's worth, and has the reveal's answer within a second.
+void TestSandbox::noAnswerAHelperWritesHarmsTheGame()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, reason);
+    QVERIFY(QFile::exists(QStringLiteral("forbici.bmp"))
+        || QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/forbici.bmp"), QStringLiteral("forbici.bmp")));
+    RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER));
+    QCOMPARE(resetPeakResident(), QString());
+    QVERIFY(!good.load("forbici.bmp", QSize(131, 117)).image.isNull());
+    const qint64 goodPeak = peakResidentKiB();
+
+    QTemporaryDir scripts;
+    RevealPictureLoader lying(writeScript(scripts, "touch \"$(dirname \"$0\")/started\"\n" + script + '\n'));
+    // Started ahead, as the game starts it, so that what it writes early is written before it is asked.
+    lying.startHelperAheadFor({"forbici.bmp"}, QSize(131, 117));
+    QTRY_VERIFY(QFile::exists(scripts.filePath(QStringLiteral("started"))));
+    QTest::qWait(100);
+    QCOMPARE(resetPeakResident(), QString());
+    QElapsedTimer revealing;
+    revealing.start();
+    const RevealPictureLoader::Loaded loaded = lying.load("forbici.bmp", QSize(131, 117));
+    const qint64 tookMs = revealing.elapsed();
+    QVERIFY(loaded.image.isNull());
+    QCOMPARE(QString::fromStdString(loaded.failure), reason);
+    QVERIFY2(tookMs < 1000, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
     const qint64 grewKiB = peakResidentKiB() - goodPeak;
     QVERIFY2(grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
 }

@@ -5,6 +5,7 @@
 #include "checks.h"
 #include "form1.h"
 #include "formlayout.h"
+#include "helperrequest.h"
 #include "kernelhandle.h"
 #include "listrandom.h"
 #include "messageloop.h"
@@ -19,6 +20,7 @@
 #include <tlhelp32.h>
 #include <uiautomationclient.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -743,6 +746,37 @@ void playsInFolder(const std::u8string &name, bool withPictures)
         checkMissingPicturesWarned(row, played.warnings, folderInUtf8);
 }
 
+// How many bytes the system below names a path with: under wine, a Linux
+// path, which ends at 4,096 bytes; on Windows, the path's own UTF-16 units.
+std::size_t systemPathLength(const fs::path &path)
+{
+    using UnixName = char *(CDECL *)(const wchar_t *);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixName == nullptr)
+        return path.native().size();
+    char *const name = unixName(path.c_str());
+    const std::size_t length = name != nullptr ? std::strlen(name) : 0;
+    HeapFree(GetProcessHeap(), 0, name);
+    return length;
+}
+
+// A folder's name, relative to the current folder, that makes the whole path
+// `length` bytes as the system below names it, in folders of up to 200 characters.
+fs::path relativeFolderOfSystemLength(std::size_t length)
+{
+    fs::path name = L"a";
+    std::size_t reached = systemPathLength(fs::current_path() / name);
+    for (wchar_t level = L'b'; reached < length; ++level) {
+        const std::size_t part = std::min<std::size_t>(200, length - reached - 1);
+        std::wstring folder(1, level);
+        folder.append(part - 1, L'x');
+        name /= folder;
+        reached += part + 1;
+    }
+    return name;
+}
+
 // In a folder of any name, however deep, the pictures are shown; and when
 // they are missing, the warnings name the folder in UTF-8.
 void anyFolderKeepsItsPictures()
@@ -757,6 +791,41 @@ void anyFolderKeepsItsPictures()
         for (const bool withPictures : {true, false})
             playsInFolder(name, withPictures);
     }
+}
+
+// The helper reads a request whole however long a path Windows allows:
+// 32,767 UTF-16 units, here each three bytes in WTF-8 but for a lone
+// surrogate's; and refuses one longer, rather than cutting it short.
+void theLongestPathReachesTheHelperWhole()
+{
+    std::wstring path = L"C:\\";
+    while (path.size() < 32767 - 1)
+        path += path.size() % 200 == 0 ? L'\\' : L'\u6e38';
+    path += static_cast<wchar_t>(0xD800); // a lone surrogate, as NTFS allows
+    const std::string request = tavrolo::picturehelper::encodeRequest({{131, 117}, narrow(path)});
+    const auto readThrough = [](const std::string &bytes) {
+        HANDLE readEnd = nullptr;
+        HANDLE writeEnd = nullptr;
+        CreatePipe(&readEnd, &writeEnd, nullptr, 0);
+        std::thread writer([&] {
+            DWORD written = 0;
+            WriteFile(writeEnd, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            CloseHandle(writeEnd);
+        });
+        std::optional<tavrolo::picturehelper::WireRequest> read = readHelperRequest(readEnd);
+        writer.join();
+        CloseHandle(readEnd);
+        return read;
+    };
+    const std::optional<tavrolo::picturehelper::WireRequest> read = readThrough(request);
+    checks.verify(read.has_value(), "the longest path's request is read");
+    if (read) {
+        checks.compare(read->fileName.size(), request.size() - tavrolo::picturehelper::sizesBytes, "bytes of the name");
+        checks.verify(widen(read->fileName) == path, "the path, every unit of it");
+    }
+    const std::size_t room = tavrolo::picturehelper::maxWholePathRequestBytes - request.size();
+    checks.verify(readThrough(request + std::string(room, 'x')).has_value(), "a request of the longest length is read");
+    checks.verify(!readThrough(request + std::string(room + 1, 'x')).has_value(), "one a byte longer is refused");
 }
 
 // A 24-bit BMP of the size given, all one colour; or only its header, claiming that size.
@@ -1113,6 +1182,109 @@ void onlyTheSixFormatsMeetADecoder()
 } // namespace
 
 // tst_win32form [DPI [CASE]]: every case, or one, on a screen of that many dots per inch (96 if none given).
+// A picture whose path is as long as the system allows is shown. Under wine,
+// whose paths are Linux's, that is 4,095 bytes. (The current folder cannot be
+// that deep there: wine 8 overruns its own memory once it passes about 550
+// characters, so the picture is named relative to a shorter one.)
+void aPictureAtTheLongestPathIsShown()
+{
+    const Folder folder("tavrolo-longest");
+    const fs::path picture
+        = relativeFolderOfSystemLength(4095 - std::wstring_view(L"/pugno.bmp").size()) / L"pugno.bmp";
+    fs::create_directories(picture.parent_path());
+    fs::copy_file(samplesFolder / L"pugno.bmp", picture);
+    checks.compare(systemPathLength(fs::current_path() / picture), std::size_t {4095}, "the picture's path, in bytes");
+    RevealPictureLoader loader;
+    const RevealPictureLoader::Loaded loaded = loader.load(picture.native(), {131, 117}, RGB(240, 240, 240));
+    checks.compare(loaded.failure, std::string(), "no failure");
+    checks.verify(loaded.bitmap != nullptr, "the picture is shown");
+}
+
+// Whatever a taken-over helper writes back, and however it ends, the game
+// shows its own picture with a reason, within a second, with no more memory
+// than a good reveal's and a box's worth, and leaves no helper running.
+void noAnswerAHelperWritesHarmsTheGame()
+{
+    const Folder folder("tavrolo-lying-helper");
+    fs::copy_file(samplesFolder / L"forbici.bmp", L"forbici.bmp");
+    const std::string tooLarge = "the picture helper answered with more than a picture the size of the box";
+    const std::string notWhole = "the picture helper's answer was not a whole picture";
+    const std::string crashed = "decoding it made the picture helper crash";
+    const std::string tookTooLong = "decoding it took longer than 500 ms";
+    // clang-format off
+    struct Row {
+        const wchar_t *lie;
+        std::string reason;
+        std::string orReason; // where another is as sound
+    };
+    const std::array<Row, 11> rows {{
+        {L"larger than the box", tooLarge, {}},
+        {L"0 x 0", notWhole, {}},
+        {L"0xFFFFFFFF squared", notWhole, {}},
+        {L"a header and no pixels", notWhole, {}},
+        {L"pixels and no header", notWhole, {}},
+        {L"a second answer", notWhole, {}},
+        {L"64 MiB", tooLarge, {}},
+        {L"before the request", notWhole, {}},
+        {L"a status no helper gives", crashed, {}},
+        // Wine starts its debugger on the crashed helper, which the game ends at the deadline.
+        {L"a crash", crashed, tookTooLong},
+        {L"no end", tookTooLong, {}},
+    }};
+    // clang-format on
+    {
+        RevealPictureLoader good;
+        checks.verify(good.load(L"forbici.bmp", {131, 117}, RGB(240, 240, 240)).bitmap != nullptr, "a good reveal");
+    }
+    const SIZE_T goodPeak = peakWorkingSet();
+    const std::wstring lying = (programFolder() / L"tst_lyinghelper.exe").native();
+    for (const Row &row : rows) {
+        const std::string name = narrow(row.lie);
+        SetEnvironmentVariableW(L"TAVROLO_LIE", row.lie);
+        RevealPictureLoader loader(lying);
+        // Started ahead, as the game starts it, so that what it writes early is written before it is asked.
+        loader.startHelperAheadFor({L"forbici.bmp"}, {131, 117});
+        Sleep(300);
+        const ULONGLONG started = GetTickCount64();
+        const RevealPictureLoader::Loaded loaded = loader.load(L"forbici.bmp", {131, 117}, RGB(240, 240, 240));
+        const ULONGLONG tookMs = GetTickCount64() - started;
+        checks.verify(loaded.bitmap == nullptr, name + ": no picture");
+        checks.verify(loaded.failure.starts_with(row.reason)
+                || (!row.orReason.empty() && loaded.failure.starts_with(row.orReason)),
+            name + ": the reason: " + loaded.failure);
+        checks.verify(tookMs < 1000, name + ": the reveal took " + std::to_string(tookMs) + " ms");
+        checks.verify(peakWorkingSet() < goodPeak + SIZE_T {16} * 1024 * 1024, name + ": the game's memory");
+        checks.compare(runningProcesses(L"tst_lyinghelper.exe"), 0, name + ": helpers left running");
+    }
+    SetEnvironmentVariableW(L"TAVROLO_LIE", nullptr);
+}
+
+BOOL WINAPI refuseTheJob(HANDLE /*job*/, HANDLE /*process*/)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+// A helper that cannot be put in its job before it runs is ended unrun, and
+// the reveal says why; the next reveal tries again.
+void aHelperOutsideItsJobNeverRuns()
+{
+    const Folder folder("tavrolo-no-job");
+    fs::copy_file(samplesFolder / L"pugno.bmp", L"pugno.bmp");
+    const std::wstring helper = RevealPictureLoader::installedHelper();
+    const std::wstring helperName = fs::path(helper).filename().native();
+    const int runningBefore = runningProcesses(helperName);
+    RevealPictureLoader loader(helper, refuseTheJob);
+    for (const char *reveal : {"first", "second"}) {
+        const RevealPictureLoader::Loaded loaded = loader.load(L"pugno.bmp", {131, 117}, RGB(240, 240, 240));
+        checks.verify(loaded.bitmap == nullptr, std::string(reveal) + " reveal: no picture");
+        checks.compare(loaded.failure, std::string("the picture helper could not be held to its limits"),
+            std::string(reveal) + " reveal: the reason");
+    }
+    checks.compare(loader.helpersStarted(), 0, "helpers that ran");
+    checks.compare(runningProcesses(helperName), runningBefore, "no helper left running");
+}
+
 int main(int argc, char **argv)
 {
     instance = GetModuleHandleW(nullptr);
@@ -1137,6 +1309,10 @@ int main(int argc, char **argv)
             {"keptPicturesNeedNoHelper", keptPicturesNeedNoHelper},
             {"aRewrittenPictureIsShownNew", aRewrittenPictureIsShownNew},
             {"onlyTheSixFormatsMeetADecoder", onlyTheSixFormatsMeetADecoder},
+            {"theLongestPathReachesTheHelperWhole", theLongestPathReachesTheHelperWhole},
+            {"aPictureAtTheLongestPathIsShown", aPictureAtTheLongestPathIsShown},
+            {"aHelperOutsideItsJobNeverRuns", aHelperOutsideItsJobNeverRuns},
+            {"noAnswerAHelperWritesHarmsTheGame", noAnswerAHelperWritesHarmsTheGame},
         });
     return status;
 }

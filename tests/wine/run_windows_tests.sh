@@ -36,17 +36,25 @@ TAVROLO_PICTURES=$(windows_path "$pictures")
 cd "$work/samples"
 
 status=0
+# A test program passes by saying so at its end (in a line ending in CR LF):
+# under wine a process that overruns its stack can end with status 0, saying
+# nothing more.
+passes() {
+    local said
+    said=$("$@" | tee /dev/stderr | tail -n 1 | tr -d "\r") || return 1
+    [ "$said" = "all passed" ]
+}
 echo "--- Form1 over the Windows API"
-"$wine/wine64" "$build/tests/win32/tst_win32form.exe" || status=1
+passes "$wine/wine64" "$build/tests/win32/tst_win32form.exe" 2>&1 || status=1
 echo "--- the built program"
-"$wine/wine64" "$build/tests/win32/tst_realprogram.exe" "$(windows_path "$build/win32/Tavrolo.exe")" || status=1
+passes "$wine/wine64" "$build/tests/win32/tst_realprogram.exe" "$(windows_path "$build/win32/Tavrolo.exe")" 2>&1 || status=1
 for dpi in 144 192; do
     echo "--- Form1 on a HiDPI screen ($((dpi * 100 / 96)) %)"
     "$wine/wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
     "$wine/wineserver" -k # the screen's scale is read when wine starts
     "$wine/wineserver" -w
     for case in windowAndControls buttonsDrawnForTheScale; do
-        "$wine/wine64" "$build/tests/win32/tst_win32form.exe" $dpi $case || status=1
+        passes "$wine/wine64" "$build/tests/win32/tst_win32form.exe" $dpi $case 2>&1 || status=1
     done
 done
 echo "--- a case name that matches nothing fails the runner"
