@@ -1,0 +1,20 @@
+// The first bytes of a reveal file, told as one of the six raster formats
+// the helper reads, or none.
+
+#include "rasterformat.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view start(reinterpret_cast<const char *>(data), size);
+    if (const auto format = tavrolo::picturehelper::rasterFormatOf(start)) {
+        const auto &known = tavrolo::picturehelper::rasterFormats;
+        if (std::find(known.begin(), known.end(), *format) == known.end())
+            std::abort();
+    }
+    return 0;
+}
