@@ -34,9 +34,8 @@ int errorNamed(std::string_view name)
 bool failCall(scmp_filter_ctx filter, std::string_view call, int error)
 {
     if (call == "no_new_privs") {
-        return seccomp_rule_add(
-                   filter, SCMP_ACT_ERRNO(error), SCMP_SYS(prctl), 1, SCMP_A0(SCMP_CMP_EQ, PR_SET_NO_NEW_PRIVS))
-            == 0;
+        const scmp_arg_cmp firstArgument {0, SCMP_CMP_EQ, PR_SET_NO_NEW_PRIVS, 0};
+        return seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), SCMP_SYS(prctl), 1, firstArgument) == 0;
     }
     const int number = seccomp_syscall_resolve_name(call.data());
     return number != __NR_SCMP_ERROR && seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0) == 0;
