@@ -460,8 +460,8 @@ helper::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
     const helper::AnswerRead read = helper::readAnswer(answer, box, end, status);
     if (!read.picture)
         return failed(read.failure, read.aboutTheFile);
-    const std::optional<helper::PictureSize> size = read.picture;
+    const helper::PictureSize size = *read.picture;
     const auto *first = reinterpret_cast<const std::uint8_t *>(answer.data()) + helper::sizesBytes;
-    Decoded decoded {*size, std::vector<std::uint8_t>(first, first + std::size_t {size->width} * size->height * 4), {}};
+    Decoded decoded {size, std::vector<std::uint8_t>(first, first + std::size_t {size.width} * size.height * 4), {}};
     return {std::move(decoded)};
 }

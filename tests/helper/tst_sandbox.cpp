@@ -322,37 +322,35 @@ void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
 
 void TestSandbox::noAnswerAHelperWritesHarmsTheGame_data()
 {
-    QTest::addColumn<QByteArray>("script"); // what the taken-over helper does, in sh
+    // What the taken-over helper writes, in sh: before it is asked, and after.
+    QTest::addColumn<QByteArray>("early");
+    QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("reason");
 
     // The box is 131 x 117; a whole answer for it is 2 x 2 here: a header, then 16 bytes.
-    const QByteArray header2x2 = R"(printf '\000\000\000\002\000\000\000\002')";
-    const QByteArray pixels2x2 = "head -c 16 /dev/zero";
-    const QByteArray readRequest = "cat >/dev/null\n";
+    const QByteArray whole = R"(printf '\000\000\000\002\000\000\000\002'; head -c 16 /dev/zero)";
     const QString tooLarge = QString::fromUtf8(helper::reason(helper::HelperFailure::AnswerTooLarge).data());
     const QString notWhole = QString::fromUtf8(helper::reason(helper::HelperFailure::AnswerNotWhole).data());
     const QString crashed = QString::fromUtf8(helper::reason(helper::HelperFailure::Crashed).data());
     const QString tookTooLong = QString::fromUtf8(helper::reason(helper::HelperFailure::PastTheDeadline).data());
 
-    QTest::newRow("larger than the box") << readRequest
-            + R"(printf '\000\000\001\000\000\000\001\000'; head -c 262144 /dev/zero)"
-                                         << tooLarge;
-    QTest::newRow("0 x 0") << readRequest + R"(printf '\000\000\000\000\000\000\000\000')" << notWhole;
-    QTest::newRow("0xFFFFFFFF squared") << readRequest
-            + R"(printf '\377\377\377\377\377\377\377\377'; head -c 64 /dev/zero)"
+    QTest::newRow("larger than the box")
+        << QByteArray() << QByteArray(R"(printf '\000\000\001\000\000\000\001\000'; head -c 262144 /dev/zero)")
+        << tooLarge;
+    QTest::newRow("0 x 0") << QByteArray() << QByteArray(R"(printf '\000\000\000\000\000\000\000\000')") << notWhole;
+    QTest::newRow("0xFFFFFFFF squared") << QByteArray()
+                                        << QByteArray(
+                                               R"(printf '\377\377\377\377\377\377\377\377'; head -c 64 /dev/zero)")
                                         << notWhole;
-    QTest::newRow("a header and no pixels") << readRequest + header2x2 << notWhole;
-    QTest::newRow("pixels and no header") << readRequest + pixels2x2 << notWhole;
-    QTest::newRow("a second answer after the first")
-        << readRequest + header2x2 + "; " + pixels2x2 + "; " + header2x2 + "; " + pixels2x2 << notWhole;
-    QTest::newRow("a gigabyte") << readRequest + "head -c 1073741824 /dev/zero" << tooLarge;
-    QTest::newRow("an answer before the request") << header2x2 + "; " + pixels2x2 + "\n" + readRequest << notWhole;
-    QTest::newRow("a whole answer, then a status no helper gives")
-        << readRequest + header2x2 + "; " + pixels2x2 + "\nexit 200" << crashed;
-    QTest::newRow("a whole answer, then a signal")
-        << readRequest + header2x2 + "; " + pixels2x2 + "\nkill -SEGV $$" << crashed;
-    QTest::newRow("a whole answer, then no end")
-        << readRequest + header2x2 + "; " + pixels2x2 + "\nexec sleep 60" << tookTooLong;
+    QTest::newRow("a header and no pixels")
+        << QByteArray() << QByteArray(R"(printf '\000\000\000\002\000\000\000\002')") << notWhole;
+    QTest::newRow("pixels and no header") << QByteArray() << QByteArray("head -c 16 /dev/zero") << notWhole;
+    QTest::newRow("a second answer after the first") << QByteArray() << whole + "; " + whole << notWhole;
+    QTest::newRow("a gigabyte") << QByteArray() << QByteArray("head -c 1073741824 /dev/zero") << tooLarge;
+    QTest::newRow("an answer before the request") << whole << QByteArray() << notWhole;
+    QTest::newRow("a whole answer, then a status no helper gives") << QByteArray() << whole + "\nexit 200" << crashed;
+    QTest::newRow("a whole answer, then a signal") << QByteArray() << whole + "\nkill -SEGV $$" << crashed;
+    QTest::newRow("a whole answer, then no end") << QByteArray() << whole + "\nexec sleep 60" << tookTooLong;
 }
 
 // Whatever a taken-over helper writes back, and however it ends, the game
@@ -360,7 +358,8 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame_data()
 // reveal's and a box's worth, and has the reveal's answer within a second.
 void TestSandbox::noAnswerAHelperWritesHarmsTheGame()
 {
-    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, early);
+    QFETCH(QByteArray, answer);
     QFETCH(QString, reason);
     QVERIFY(QFile::exists(QStringLiteral("forbici.bmp"))
         || QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/forbici.bmp"), QStringLiteral("forbici.bmp")));
@@ -370,11 +369,11 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame()
     const qint64 goodPeak = peakResidentKiB();
 
     QTemporaryDir scripts;
-    RevealPictureLoader lying(writeScript(scripts, "touch \"$(dirname \"$0\")/started\"\n" + script + '\n'));
-    // Started ahead, as the game starts it, so that what it writes early is written before it is asked.
+    RevealPictureLoader lying(
+        writeScript(scripts, early + "\ntouch \"$(dirname \"$0\")/ready\"\ncat >/dev/null\n" + answer + '\n'));
+    // Started ahead, as the game starts it, and asked once it has written what it writes early.
     lying.startHelperAheadFor({"forbici.bmp"}, QSize(131, 117));
-    QTRY_VERIFY(QFile::exists(scripts.filePath(QStringLiteral("started"))));
-    QTest::qWait(100);
+    QTRY_VERIFY(QFile::exists(scripts.filePath(QStringLiteral("ready"))));
     QCOMPARE(resetPeakResident(), QString());
     QElapsedTimer revealing;
     revealing.start();

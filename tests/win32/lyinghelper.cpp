@@ -1,6 +1,8 @@
 // A picture helper that a file has taken over, for the Windows tests: it
 // writes back what TAVROLO_LIE names instead of an answer, and ends as that
-// says. It runs in the helper's job, as the game's own would.
+// says. It runs in the helper's job, as the game's own would. Once it has
+// written what it writes before it is asked, it makes the file that
+// TAVROLO_LIE_READY names, so that the test asks it only then.
 
 #include <windows.h>
 
@@ -26,8 +28,18 @@ std::string header(std::uint32_t width, std::uint32_t height)
     return bytes;
 }
 
+void sayReady()
+{
+    std::wstring ready(MAX_PATH, L'\0');
+    ready.resize(GetEnvironmentVariableW(L"TAVROLO_LIE_READY", ready.data(), static_cast<DWORD>(ready.size())));
+    if (!ready.empty())
+        CloseHandle(
+            CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 void readRequest()
 {
+    sayReady();
     std::string request(4096, '\0');
     DWORD got = 0;
     while (

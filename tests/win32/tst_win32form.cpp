@@ -1242,9 +1242,14 @@ void noAnswerAHelperWritesHarmsTheGame()
         const std::string name = narrow(row.lie);
         SetEnvironmentVariableW(L"TAVROLO_LIE", row.lie);
         RevealPictureLoader loader(lying);
-        // Started ahead, as the game starts it, so that what it writes early is written before it is asked.
+        // Started ahead, as the game starts it, and asked once it has written what it writes early.
+        const fs::path ready = fs::current_path() / L"ready";
+        fs::remove(ready);
+        SetEnvironmentVariableW(L"TAVROLO_LIE_READY", ready.c_str());
         loader.startHelperAheadFor({L"forbici.bmp"}, {131, 117});
-        Sleep(300);
+        for (int look = 0; look < 1000 && !fs::exists(ready); ++look)
+            Sleep(5);
+        checks.verify(fs::exists(ready), name + ": the helper started");
         const ULONGLONG started = GetTickCount64();
         const RevealPictureLoader::Loaded loaded = loader.load(L"forbici.bmp", {131, 117}, RGB(240, 240, 240));
         const ULONGLONG tookMs = GetTickCount64() - started;
@@ -1257,6 +1262,7 @@ void noAnswerAHelperWritesHarmsTheGame()
         checks.compare(runningProcesses(L"tst_lyinghelper.exe"), 0, name + ": helpers left running");
     }
     SetEnvironmentVariableW(L"TAVROLO_LIE", nullptr);
+    SetEnvironmentVariableW(L"TAVROLO_LIE_READY", nullptr);
 }
 
 BOOL WINAPI refuseTheJob(HANDLE /*job*/, HANDLE /*process*/)
