@@ -8,7 +8,7 @@
 #include <string_view>
 
 // One character read from UTF-8 (or WTF-8) text: how the warnings' quoting
-// and the conversion of names to Windows' UTF-16 both read a name.
+// and the conversion of names to UTF-16 both read a name.
 namespace tavrolo {
 
 struct Utf8Sequence {

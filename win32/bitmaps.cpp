@@ -1,6 +1,7 @@
 #include "bitmaps.h"
 
 #include "formlayout.h"
+#include "screenscales.h"
 #include "resources.h"
 #include "windowserror.h"
 
@@ -9,6 +10,7 @@
 #include <span>
 
 namespace layout = tavrolo::formlayout;
+namespace scales = tavrolo::screenscales;
 
 namespace {
 
@@ -73,13 +75,13 @@ Bitmap resized(HBITMAP bitmap, SIZE size)
 
 Bitmap handBitmap(HINSTANCE instance, tavrolo::Hand hand, UINT dpi)
 {
-    const int percent = layout::buttonPictureScaleFor(static_cast<int>(dpi));
+    const int percent = scales::buttonPictureScaleFor(static_cast<int>(dpi));
     const int id = scaledBitmapId(handBitmapId(hand), percent);
     Bitmap bitmap(
         static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!bitmap)
         throwLastError("cannot load the picture of a hand from the program's resources");
-    const layout::Size wanted = layout::buttonPictureAtDpi(static_cast<int>(dpi));
+    const layout::Size wanted = scales::buttonPictureAtDpi(static_cast<int>(dpi));
     const SIZE size = bitmapSize(bitmap.get());
     if (size.cx == wanted.width && size.cy == wanted.height)
         return bitmap;
@@ -101,7 +103,7 @@ Bitmap pressedLook(HBITMAP picture, UINT dpi)
     for (std::uint8_t &channel : pixels)
         channel = static_cast<std::uint8_t>((channel * (255 - shade) + 127) / 255);
 
-    const int frame = std::max(1, layout::atDpi(layout::pressedFrameWidth, static_cast<int>(dpi)));
+    const int frame = std::max(1, scales::atDpi(layout::pressedFrameWidth, static_cast<int>(dpi)));
     const HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
     for (const RECT &edge : {RECT {0, 0, size.cx, frame}, RECT {0, size.cy - frame, size.cx, size.cy},
              RECT {0, 0, frame, size.cy}, RECT {size.cx - frame, 0, size.cx, size.cy}})

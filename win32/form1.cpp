@@ -1,8 +1,10 @@
 #include "form1.h"
 
+#include "assistivetexts.h"
 #include "bitmappicture.h"
 #include "bitmaps.h"
 #include "formlayout.h"
+#include "screenscales.h"
 #include "revealpolicy.h"
 #include "utf16text.h"
 #include "warningstream.h"
@@ -21,13 +23,14 @@ constexpr const wchar_t *windowClassName = L"Tavrolo.Form1";
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
 namespace layout = tavrolo::formlayout;
+namespace assistivetexts = tavrolo::assistivetexts;
 // The choice buttons' places and the array that holds them go by button, never by the hand's number.
 using layout::buttonIndex;
 
 // The layout's lengths at the window's dots per inch, rounded as Windows rounds them.
 int scaled(int pixels, UINT dpi)
 {
-    return layout::atDpi(pixels, static_cast<int>(dpi));
+    return tavrolo::screenscales::atDpi(pixels, static_cast<int>(dpi));
 }
 
 // The choice buttons' ids follow each other, Option1's first.
@@ -167,9 +170,9 @@ void Form1::createControls()
     // Screen readers name a radio group by the group box around it. This one
     // stands behind the choices and paints nothing, as the window has no frame there.
     m_choiceGroup = createControl(L"BUTTON", WS_VISIBLE | BS_GROUPBOX, ChoiceGroupId);
-    SetWindowTextW(m_choiceGroup, widen(layout::choiceGroupName).c_str());
+    SetWindowTextW(m_choiceGroup, widen(assistivetexts::choiceGroupName).c_str());
     SetWindowSubclass(m_choiceGroup, paintNothing, 0, 0);
-    m_description.emplace(m_window, widen(layout::formDescription));
+    m_description.emplace(m_window, widen(assistivetexts::formDescription));
 
     // Windows takes the tab order, and the radio group, from the order of the
     // controls on the window: Option1, Option2, Option3, pb1, Label1.
@@ -487,7 +490,7 @@ void Form1::showMessage(const std::string &text)
     // What the picture box's new name tells MSAA clients, UI Automation
     // clients hear at once, with the outcome.
     if (m_pictureHand)
-        announce(m_image1, widen(layout::computersHand(*m_pictureHand) + ". " + text));
+        announce(m_image1, widen(assistivetexts::computersHand(*m_pictureHand) + ". " + text));
     // Owned by the window, so modal to it.
     MessageBoxW(m_window, widen(text).c_str(), widen(std::string(layout::applicationName)).c_str(), MB_OK);
     boxPlace = nullptr;

@@ -3,8 +3,9 @@
 
 #include <QProxyStyle>
 
-// The application's style, except that a progress bar is shown from a cache
-// of its looks: each look is painted once by the style, over the window's
+// The style of the game's bar (pb1) alone: the application's style, through
+// which it paints, except that the bar is shown from a cache of its looks:
+// each look is painted once by the application's style, over the window's
 // background as Qt would paint it beneath, and copied after that.
 //
 // Qt's Fusion style paints a bar anew on every repaint, and its fills are

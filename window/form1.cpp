@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include "applicationinfo.h"
+#include "assistivetexts.h"
 #include "choiceicon.h"
 #include "choicerow.h"
 #include "formaccessibility.h"
@@ -58,7 +58,7 @@ QString spokenName(Hand hand)
 
 QString computersHand(Hand hand)
 {
-    return QString::fromStdString(layout::computersHand(hand));
+    return QString::fromStdString(tavrolo::assistivetexts::computersHand(hand));
 }
 
 // Room for the box's title, which a message box does not make by itself.

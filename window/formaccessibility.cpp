@@ -1,7 +1,7 @@
 #include "formaccessibility.h"
 
 #include "choicerow.h"
-#include "formlayout.h"
+#include "assistivetexts.h"
 #include "formprogressbar.h"
 
 #include <QAbstractButton>
@@ -61,7 +61,7 @@ public:
         if (kind == QAccessible::Name)
             return widget()->windowTitle();
         if (kind == QAccessible::Description)
-            return QString::fromUtf8(tavrolo::formlayout::formDescription);
+            return QString::fromUtf8(tavrolo::assistivetexts::formDescription);
         return ContainerAccessible::text(kind);
     }
 };
@@ -69,7 +69,7 @@ public:
 class ChoiceRowAccessible final : public ContainerAccessible {
 public:
     explicit ChoiceRowAccessible(QWidget *row)
-        : ContainerAccessible(row, QAccessible::Grouping, QString::fromUtf8(tavrolo::formlayout::choiceGroupName))
+        : ContainerAccessible(row, QAccessible::Grouping, QString::fromUtf8(tavrolo::assistivetexts::choiceGroupName))
     {
     }
 };

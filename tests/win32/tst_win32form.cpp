@@ -4,12 +4,14 @@
 #include "bitmaps.h"
 #include "checks.h"
 #include "form1.h"
+#include "assistivetexts.h"
 #include "formlayout.h"
 #include "helperrequest.h"
 #include "kernelhandle.h"
 #include "listrandom.h"
 #include "messageloop.h"
 #include "revealpictureloader.h"
+#include "screenscales.h"
 #include "wicdecoding.h"
 #include "widetext.h"
 #include "windowreading.h"
@@ -484,8 +486,8 @@ void buttonsDrawnForTheScale()
         checks.verify(false, "TAVROLO_PICTURES names the folder of the drawn pictures");
         return;
     }
-    const int percent = tavrolo::formlayout::buttonPictureScaleFor(static_cast<int>(expectedDpi));
-    checks.compare(tavrolo::formlayout::dpiOfScale(percent), static_cast<int>(expectedDpi), "a scale Windows offers");
+    const int percent = tavrolo::screenscales::buttonPictureScaleFor(static_cast<int>(expectedDpi));
+    checks.compare(tavrolo::screenscales::dpiOfScale(percent), static_cast<int>(expectedDpi), "a scale Windows offers");
     std::ostringstream suffixText; // (concatenated strings here set off a false alarm of GCC 12's)
     if (percent != 100)
         suffixText << '-' << percent;
@@ -562,7 +564,7 @@ void namedToAssistiveTools()
         // Wine (8.0) takes no Dynamic Annotation: its annotation service is a stub.
         if (rolesKnown)
             checks.compare(
-                window.description, std::string(tavrolo::formlayout::formDescription), "the window's description");
+                window.description, std::string(tavrolo::assistivetexts::formDescription), "the window's description");
         // The choices' group: a group box named for it, around all three.
         const HWND group = GetDlgItem(form.handle(), Form1::ChoiceGroupId);
         checks.compare(readAccessible(group).name, std::string("La tua mano"), "the choices' group");

@@ -6,6 +6,7 @@
 
 #include "handdrawing.h"
 #include "icofile.h"
+#include "screenscales.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,10 +59,10 @@ int main(int argc, char *argv[])
         ok &= save(drawHand(named.hand, revealPictureSize, computer, true), samples.filePath(revealFile));
         // The Windows program carries the buttons' hands drawn for each screen
         // scale it is offered, as the Linux window draws them for its screen.
-        for (const int percent : tavrolo::formlayout::buttonPictureScales) {
+        for (const int percent : tavrolo::screenscales::buttonPictureScales) {
             if (percent == 100)
                 continue; // the committed bitmap above
-            const auto size = tavrolo::formlayout::buttonPictureAtDpi(tavrolo::formlayout::dpiOfScale(percent));
+            const auto size = tavrolo::screenscales::buttonPictureAtDpi(tavrolo::screenscales::dpiOfScale(percent));
             const QString name
                 = QString::fromLatin1(named.buttonFile).replace(".bmp", QStringLiteral("-%1.bmp").arg(percent));
             ok &= save(

@@ -1,10 +1,10 @@
-#include "formlayout.h"
+#include "screenscales.h"
 
 #include <QTest>
 
-namespace layout = tavrolo::formlayout;
+namespace scales = tavrolo::screenscales;
 
-class TestFormLayout : public QObject {
+class TestScreenScales : public QObject {
     Q_OBJECT
 
 private slots:
@@ -12,7 +12,7 @@ private slots:
     void scaleOfTheButtonPictures();
 };
 
-void TestFormLayout::scaleOfTheButtonPictures_data()
+void TestScreenScales::scaleOfTheButtonPictures_data()
 {
     QTest::addColumn<int>("dpi");
     QTest::addColumn<int>("percent"); // the set of pictures shown
@@ -33,15 +33,15 @@ void TestFormLayout::scaleOfTheButtonPictures_data()
     // clang-format on
 }
 
-void TestFormLayout::scaleOfTheButtonPictures()
+void TestScreenScales::scaleOfTheButtonPictures()
 {
     QFETCH(int, dpi);
     QFETCH(int, percent);
     QFETCH(QSize, picture);
-    QCOMPARE(layout::buttonPictureScaleFor(dpi), percent);
-    const layout::Size size = layout::buttonPictureAtDpi(dpi);
+    QCOMPARE(scales::buttonPictureScaleFor(dpi), percent);
+    const auto size = scales::buttonPictureAtDpi(dpi);
     QCOMPARE(QSize(size.width, size.height), picture);
 }
 
-QTEST_APPLESS_MAIN(TestFormLayout)
-#include "tst_formlayout.moc"
+QTEST_APPLESS_MAIN(TestScreenScales)
+#include "tst_screenscales.moc"

@@ -1,5 +1,5 @@
-#ifndef TAVROLO_GAME_UTF16TEXT_H
-#define TAVROLO_GAME_UTF16TEXT_H
+#ifndef TAVROLO_FRONTEND_UTF16TEXT_H
+#define TAVROLO_FRONTEND_UTF16TEXT_H
 
 #include <string>
 #include <string_view>
