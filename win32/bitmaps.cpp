@@ -1,8 +1,8 @@
 #include "bitmaps.h"
 
 #include "formlayout.h"
-#include "screenscales.h"
 #include "resources.h"
+#include "screenscales.h"
 #include "windowserror.h"
 
 #include <algorithm>

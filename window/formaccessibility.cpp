@@ -1,7 +1,7 @@
 #include "formaccessibility.h"
 
-#include "choicerow.h"
 #include "assistivetexts.h"
+#include "choicerow.h"
 #include "formprogressbar.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 // Form1 over the Windows API, driven through its real message loop and timer.
 // Run from a copy of the samples folder.
 
+#include "assistivetexts.h"
 #include "bitmaps.h"
 #include "checks.h"
 #include "form1.h"
-#include "assistivetexts.h"
 #include "formlayout.h"
 #include "helperrequest.h"
 #include "kernelhandle.h"
