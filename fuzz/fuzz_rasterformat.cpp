@@ -1,7 +1,9 @@
 // The first bytes of a reveal file, told as one of the six raster formats
-// the helper reads, or none.
+// the helper reads, or none; and the size its header claims, as the web
+// page's worker reads it.
 
 #include "rasterformat.h"
+#include "rasterheader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,5 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (std::find(known.begin(), known.end(), *format) == known.end())
             std::abort();
     }
+    // Only a picture of the six formats claims a size.
+    if (tavrolo::picturehelper::claimedSizeOf(start) && !tavrolo::picturehelper::rasterFormatOf(start))
+        std::abort();
     return 0;
 }

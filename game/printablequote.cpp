@@ -16,8 +16,9 @@ constexpr bool isFormatControl(std::uint32_t codePoint)
 {
     constexpr std::array<std::array<std::uint32_t, 2>, 5> ranges {
         {{0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0x2066, 0x2069}, {0xFEFF, 0xFEFF}}};
-    return std::ranges::any_of(
-        ranges, [&](const auto &range) { return codePoint >= range[0] && codePoint <= range[1]; });
+    // Not std::ranges::any_of: the web build's C++ library (Emscripten 3.1.6's) has none.
+    return std::any_of(ranges.begin(), ranges.end(),
+        [&](const auto &range) { return codePoint >= range[0] && codePoint <= range[1]; });
 }
 
 // The length of the well-formed UTF-8 sequence at the start of `text`, or 0:

@@ -7,9 +7,12 @@
 #include "randomsource.h"
 
 #include <array>
+#include <cctype>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <system_error>
@@ -19,6 +22,10 @@ namespace tavrolo {
 namespace {
 
 // The pick as the label holds it: the plain decimal text of a float, "0", "1" or "2".
+// A C++ library without floating-point to_chars and from_chars (Emscripten's,
+// for the web page) writes and reads the pick with the C library instead: the
+// pick is a whole number, 0 to 2, which both write alike.
+#if defined(__cpp_lib_to_chars)
 std::string numberToText(float number)
 {
     std::array<char, 32> buffer {};
@@ -37,6 +44,27 @@ double textToNumber(const std::string &text)
         throw TurnCycleError("Label1 holds \"" + text + "\", which is not a number");
     return number;
 }
+#else
+std::string numberToText(float number)
+{
+    std::array<char, 32> buffer {};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.9g", static_cast<double>(number));
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size())
+        throw TurnCycleError("the pick cannot be written as text");
+    return {buffer.data(), static_cast<std::size_t>(length)};
+}
+
+double textToNumber(const std::string &text)
+{
+    char *stop = nullptr;
+    const double number = text.empty() || std::isspace(static_cast<unsigned char>(text.front())) != 0
+        ? std::nan("")
+        : std::strtod(text.c_str(), &stop);
+    if (std::isnan(number) || stop != text.c_str() + text.size())
+        throw TurnCycleError("Label1 holds \"" + text + "\", which is not a number");
+    return number;
+}
+#endif
 
 } // namespace
 
@@ -88,13 +116,21 @@ void TurnCycle::advanceBar()
 void TurnCycle::drawPick()
 {
     // r x 3 is checked for the faults a bad source could cause. The volatile
-    // operands keep the product between the clearing and the testing of the flags.
-    constexpr int faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+    // operands keep the product between the clearing and the testing of the
+    // flags. WebAssembly has no such flags: there a product that is not finite
+    // is the fault.
     const volatile double r = m_random.next();
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
+    constexpr int faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
     std::feclearexcept(faults);
     const volatile double product = r * 3;
     if (std::fetestexcept(faults) != 0)
         throw TurnCycleError("the draw " + std::to_string(r) + " x 3 raised a floating-point fault");
+#else
+    const volatile double product = r * 3;
+    if (!std::isfinite(product))
+        throw TurnCycleError("the draw " + std::to_string(r) + " x 3 raised a floating-point fault");
+#endif
 
     const double pick = std::floor(product);
     if (!(pick >= 0 && pick <= 2))

@@ -1,0 +1,124 @@
+#ifndef TAVROLO_HELPER_RASTERHEADER_H
+#define TAVROLO_HELPER_RASTERHEADER_H
+
+#include "rasterformat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The size a picture claims in its header, read from its first bytes before
+// anything is decoded, for the formats rasterFormatOf() tells: so that a
+// reader that has no decoder of its own to ask (the web page's) can refuse a
+// picture too large to decode. Standard C++ only.
+namespace tavrolo::picturehelper {
+
+struct ClaimedSize {
+    std::uint32_t width;
+    std::uint32_t height;
+
+    [[nodiscard]] constexpr std::uint64_t pixels() const { return std::uint64_t {width} * height; }
+};
+
+namespace header {
+
+constexpr std::uint32_t byteAt(std::string_view bytes, std::size_t at)
+{
+    return static_cast<unsigned char>(bytes[at]);
+}
+constexpr std::uint32_t le16(std::string_view bytes, std::size_t at)
+{
+    return byteAt(bytes, at) | byteAt(bytes, at + 1) << 8U;
+}
+constexpr std::uint32_t le32(std::string_view bytes, std::size_t at)
+{
+    return le16(bytes, at) | le16(bytes, at + 2) << 16U;
+}
+constexpr std::uint32_t be16(std::string_view bytes, std::size_t at)
+{
+    return byteAt(bytes, at) << 8U | byteAt(bytes, at + 1);
+}
+constexpr std::uint32_t be32(std::string_view bytes, std::size_t at)
+{
+    return be16(bytes, at) << 16U | be16(bytes, at + 2);
+}
+
+// A JPEG's frame header (SOF0 to SOF15 but DHT, JPG and DAC), found by
+// walking the segments from the start.
+constexpr std::optional<ClaimedSize> jpegSize(std::string_view bytes)
+{
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (byteAt(bytes, at) != 0xff)
+            return std::nullopt;
+        const std::uint32_t marker = byteAt(bytes, at + 1);
+        if (marker == 0xff) { // fill bytes before a marker
+            ++at;
+            continue;
+        }
+        const std::uint32_t length = be16(bytes, at + 2);
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (at + 9 > bytes.size())
+                return std::nullopt;
+            return ClaimedSize {be16(bytes, at + 7), be16(bytes, at + 5)};
+        }
+        if (length < 2)
+            return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+// An icon or cursor holds several images; the largest counts. A width or
+// height of 0 in the directory means 256.
+constexpr std::optional<ClaimedSize> iconSize(std::string_view bytes)
+{
+    const std::uint32_t count = le16(bytes, 4);
+    if (count == 0 || 6 + 16 * std::size_t {count} > bytes.size())
+        return std::nullopt;
+    ClaimedSize largest {0, 0};
+    for (std::uint32_t image = 0; image < count; ++image) {
+        const std::size_t entry = 6 + 16 * std::size_t {image};
+        const ClaimedSize size {byteAt(bytes, entry) == 0 ? 256 : byteAt(bytes, entry),
+            byteAt(bytes, entry + 1) == 0 ? 256 : byteAt(bytes, entry + 1)};
+        if (size.pixels() > largest.pixels())
+            largest = size;
+    }
+    return largest;
+}
+
+} // namespace header
+
+// The size the picture claims, or nothing if its header is cut short, is not
+// one of the formats, or does not say.
+constexpr std::optional<ClaimedSize> claimedSizeOf(std::string_view bytes)
+{
+    const std::optional<std::string_view> format = rasterFormatOf(bytes);
+    if (!format)
+        return std::nullopt;
+    if (*format == "png") // IHDR, the first chunk
+        return bytes.size() >= 24 ? std::optional(ClaimedSize {header::be32(bytes, 16), header::be32(bytes, 20)})
+                                  : std::nullopt;
+    if (*format == "gif") // the logical screen
+        return bytes.size() >= 10 ? std::optional(ClaimedSize {header::le16(bytes, 6), header::le16(bytes, 8)})
+                                  : std::nullopt;
+    if (*format == "bmp") { // the info header; a height below zero is a picture stored top down
+        if (bytes.size() < 26)
+            return std::nullopt;
+        if (header::le32(bytes, 14) == 12) // the old core header: 16-bit sizes
+            return ClaimedSize {header::le16(bytes, 18), header::le16(bytes, 20)};
+        const auto height = static_cast<std::int32_t>(header::le32(bytes, 22));
+        const std::uint32_t rows
+            = height < 0 ? 0U - static_cast<std::uint32_t>(height) : static_cast<std::uint32_t>(height);
+        return ClaimedSize {header::le32(bytes, 18), rows};
+    }
+    if (*format == "jpeg")
+        return header::jpegSize(bytes);
+    return bytes.size() >= 6 ? header::iconSize(bytes) : std::nullopt; // ico, cur
+}
+
+} // namespace tavrolo::picturehelper
+
+#endif

@@ -1,0 +1,99 @@
+#include "rasterheader.h"
+
+#include <QTest>
+
+#include <string>
+
+using tavrolo::picturehelper::claimedSizeOf;
+
+namespace {
+
+std::string littleEndian(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int byte = 0; byte < bytes; ++byte)
+        out.push_back(static_cast<char>(value >> (8 * byte) & 0xff));
+    return out;
+}
+
+std::string bigEndian(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int byte = bytes - 1; byte >= 0; --byte)
+        out.push_back(static_cast<char>(value >> (8 * byte) & 0xff));
+    return out;
+}
+
+std::string bitmap(std::int32_t width, std::int32_t height)
+{
+    return "BM" + std::string(12, '\0') + littleEndian(40, 4) + littleEndian(static_cast<std::uint32_t>(width), 4)
+        + littleEndian(static_cast<std::uint32_t>(height), 4) + std::string(30, '\0');
+}
+
+std::string png(std::uint32_t width, std::uint32_t height)
+{
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) + bigEndian(height, 4);
+}
+
+// A JPEG with an APP0 segment, then a baseline or progressive frame header.
+std::string jpeg(std::uint32_t width, std::uint32_t height, char frame)
+{
+    return std::string("\xff\xd8", 2) + "\xff\xe0" + bigEndian(16, 2) + std::string(14, 'j') + "\xff" + frame
+        + bigEndian(17, 2) + "\x08" + bigEndian(height, 2) + bigEndian(width, 2) + std::string(12, '\0');
+}
+
+std::string icon(std::initializer_list<std::pair<int, int>> images)
+{
+    std::string out = std::string("\0\0\1\0", 4) + littleEndian(static_cast<std::uint32_t>(images.size()), 2);
+    for (const auto &[width, height] : images)
+        out += std::string {static_cast<char>(width), static_cast<char>(height)} + std::string(14, '\0');
+    return out;
+}
+
+} // namespace
+
+class TestRasterHeader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void claimedSize_data();
+    void claimedSize();
+};
+
+void TestRasterHeader::claimedSize_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<bool>("claims");
+    QTest::addColumn<QSize>("size");
+
+    const auto row = [](const char *name, const std::string &bytes, bool claims, QSize size) {
+        QTest::newRow(name) << QByteArray::fromStdString(bytes) << claims << size;
+    };
+    row("bitmap", bitmap(101, 95), true, {101, 95});
+    row("bitmap stored top down", bitmap(101, -95), true, {101, 95});
+    row("bitmap claiming 60000 x 60000", bitmap(60000, 60000), true, {60000, 60000});
+    row("bitmap cut in its header", bitmap(101, 95).substr(0, 20), false, {});
+    row("PNG", png(2048, 2048), true, {2048, 2048});
+    row("PNG cut before its size", png(2048, 2048).substr(0, 20), false, {});
+    row("GIF", "GIF89a" + littleEndian(300, 2) + littleEndian(200, 2), true, {300, 200});
+    row("baseline JPEG", jpeg(640, 480, '\xc0'), true, {640, 480});
+    row("progressive JPEG", jpeg(2048, 2048, '\xc2'), true, {2048, 2048});
+    row("JPEG with no frame header", jpeg(1, 1, '\xc4').substr(0, 22), false, {});
+    row("icon: the largest image, 0 meaning 256", icon({{16, 16}, {0, 0}, {32, 32}}), true, {256, 256});
+    row("icon with no images", icon({}), false, {});
+    row("not one of the formats", std::string("II*\0", 4) + std::string(20, '\0'), false, {});
+}
+
+void TestRasterHeader::claimedSize()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(bool, claims);
+    QFETCH(QSize, size);
+    const auto claimed = claimedSizeOf(std::string_view(start.constData(), static_cast<std::size_t>(start.size())));
+    QCOMPARE(claimed.has_value(), claims);
+    if (claimed)
+        QCOMPARE(QSize(static_cast<int>(claimed->width), static_cast<int>(claimed->height)), size);
+}
+
+QTEST_APPLESS_MAIN(TestRasterHeader)
+#include "tst_rasterheader.moc"
