@@ -96,16 +96,11 @@ HandColours playerHandColours()
     return {QColor(255, 255, 0), QColor(255, 128, 128), QColor(0, 0, 0)};
 }
 
-QImage drawHand(tavrolo::Hand hand, QSize size, const HandColours &colours, bool mirrored)
+void paintHand(QPainter &painter, tavrolo::Hand hand, const HandColours &colours, bool mirrored)
 {
-    constexpr int dotsPerMetreAt96Dpi = 3780;
-    QImage image(size, QImage::Format_RGB32);
-    image.setDotsPerMeterX(dotsPerMetreAt96Dpi);
-    image.setDotsPerMeterY(dotsPerMetreAt96Dpi);
-    image.fill(colours.ground);
-    QPainter painter(&image);
+    painter.save();
+    painter.fillRect(QRect(QPoint(0, 0), buttonPictureSize), colours.ground);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size.width() / qreal(buttonPictureSize.width()), size.height() / qreal(buttonPictureSize.height()));
     if (mirrored)
         painter.setTransform(QTransform(-1, 0, 0, 1, buttonPictureSize.width(), 0), true);
     const HandPaths paths = handPaths(hand);
@@ -114,6 +109,19 @@ QImage drawHand(tavrolo::Hand hand, QSize size, const HandColours &colours, bool
     painter.drawPath(paths.outline.simplified());
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(paths.innerLines);
+    painter.restore();
+}
+
+QImage drawHand(tavrolo::Hand hand, QSize size, const HandColours &colours, bool mirrored)
+{
+    constexpr int dotsPerMetreAt96Dpi = 3780;
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMetreAt96Dpi);
+    image.setDotsPerMeterY(dotsPerMetreAt96Dpi);
+    image.fill(colours.ground);
+    QPainter painter(&image);
+    painter.scale(size.width() / qreal(buttonPictureSize.width()), size.height() / qreal(buttonPictureSize.height()));
+    paintHand(painter, hand, colours, mirrored);
     return image;
 }
 

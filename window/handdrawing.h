@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QSize>
 
+class QPainter;
+
 // The one drawing of the three hands. The generator writes the committed
 // pictures from it, and the window draws from it again for screens whose
 // device pixel ratio is not 1, so the pictures stay sharp at every scale.
@@ -25,6 +27,10 @@ struct HandColours {
 
 // The player's hands: pink, outlined in black, on yellow.
 HandColours playerHandColours();
+
+// The hand on its ground, painted over the button's picture size in the
+// painter's coordinates (a scaled image, or a drawing such as an SVG file).
+void paintHand(QPainter &painter, tavrolo::Hand hand, const HandColours &colours, bool mirrored = false);
 
 // The hand drawn on a plain ground to fill an image of `size` device pixels.
 // Mirrored, the hand points the other way, as the computer's do.

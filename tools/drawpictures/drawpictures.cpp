@@ -1,5 +1,5 @@
 // Draws the game's pictures anew: the three hands of the choice buttons (also
-// at each screen scale the Windows program is offered), the
+// at each screen scale the Windows program is offered, and as drawings for the web page), the
 // application icon (as .ico, as PNGs for every size a desktop asks for and as
 // SVG) and the sample reveal pictures of the computer's hands. Run it as `drawpictures WINDOW_PICTURES_DIR
 // SAMPLES_DIR`.
@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
 
 #include <cstdio>
 
@@ -27,6 +29,22 @@ bool save(const QImage &image, const QString &path)
 }
 
 } // namespace
+
+// A button's hand as a drawing, for the web page: sharp at any zoom.
+bool saveDrawing(tavrolo::Hand hand, const QString &path)
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(buttonPictureSize);
+    svg.setViewBox(QRect(QPoint(0, 0), buttonPictureSize));
+    svg.setTitle(
+        QString::fromLatin1(tavrolo::handName(hand).data(), static_cast<qsizetype>(tavrolo::handName(hand).size())));
+    QPainter painter;
+    if (!painter.begin(&svg))
+        return false;
+    paintHand(painter, hand, playerHandColours());
+    return painter.end();
+}
 
 int main(int argc, char *argv[])
 {
@@ -54,6 +72,7 @@ int main(int argc, char *argv[])
     bool ok = true;
     for (const Named &named : hands) {
         ok &= save(drawHand(named.hand, buttonPictureSize, playerHandColours()), pictures.filePath(named.buttonFile));
+        ok &= saveDrawing(named.hand, pictures.filePath(QString::fromLatin1(named.buttonFile).replace(".bmp", ".svg")));
         // Under the names the game reads them by.
         const QString revealFile = QString::fromLatin1(tavrolo::revealFileName(named.hand));
         ok &= save(drawHand(named.hand, revealPictureSize, computer, true), samples.filePath(revealFile));
