@@ -1,0 +1,197 @@
+// Form1's controls in the page, made and worked by the game (webform.cpp
+// through pagecontrols.js): the bar pb1, the three picture buttons in one
+// radio group, the picture box Image1, the hidden label Label1, and the
+// outcome box.
+
+const handPictures = {Option1: "fist.svg", Option2: "scissors.svg", Option3: "paper.svg"};
+const handNames = {Option1: "Pugno", Option2: "Forbici", Option3: "Carta"};
+
+export class Form {
+    constructor(document) {
+        this.document = document;
+        this.form = document.getElementById("Form1");
+        this.dialog = document.getElementById("outcome");
+        this.group = null;
+        this.pictures = new Map(); // number -> {source, hand}
+        this.shown = 0;
+        this.nextPicture = 1;
+        this.builtIn = new Map(); // hand name -> a loaded image of the drawn hand
+        for (const [option, file] of Object.entries(handPictures)) {
+            const image = new Image();
+            image.src = file;
+            this.builtIn.set(handNames[option], image);
+        }
+    }
+
+    // The game's name as the page's heading (for a screen reader's list of
+    // headings; it is not shown), the window's description, and the group's name.
+    describe(title, formDescription, groupName, boxBelowBar) {
+        this.form.querySelector("h1").textContent = title;
+        this.form.setAttribute("aria-description", formDescription);
+        this.groupName = groupName;
+        this.boxBelowBar = boxBelowBar;
+    }
+
+    place(element, left, top, width, height) {
+        Object.assign(element.style, {left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px`});
+    }
+
+    makeControl(name, left, top, width, height) {
+        if (name === "pb1") {
+            const bar = this.document.createElement("progress");
+            bar.id = name;
+            bar.max = 50;
+            bar.value = 0;
+            this.place(bar, left, top, width, height);
+            this.form.append(bar);
+        } else if (name in handPictures) {
+            this.makeOption(name, left, top, width, height);
+        } else if (name === "Image1") {
+            const canvas = this.document.createElement("canvas");
+            canvas.id = name;
+            canvas.setAttribute("aria-hidden", "true");
+            const ratio = globalThis.devicePixelRatio || 1;
+            canvas.width = Math.round(width * ratio);
+            canvas.height = Math.round(height * ratio);
+            this.place(canvas, left, top, width, height);
+            this.form.append(canvas);
+            this.image = canvas;
+        } else if (name === "Label1") {
+            const label = this.document.createElement("span");
+            label.id = name;
+            label.hidden = true;
+            this.place(label, left, top, width, height);
+            this.form.append(label);
+            this.label = label;
+        }
+    }
+
+    // The buttons are made Option3 first; each goes before the one made
+    // before it, so that Tab and the arrow keys meet Option1 first.
+    makeOption(name, left, top, width, height) {
+        if (!this.group) {
+            this.group = this.document.createElement("div");
+            this.group.className = "choices";
+            this.group.setAttribute("role", "radiogroup");
+            this.group.setAttribute("aria-label", this.groupName);
+            this.groupBox = {left, top, right: left + width, bottom: top + height};
+            this.form.append(this.group);
+        }
+        const box = this.groupBox;
+        Object.assign(box, {left: Math.min(box.left, left), top: Math.min(box.top, top),
+            right: Math.max(box.right, left + width), bottom: Math.max(box.bottom, top + height)});
+        this.place(this.group, box.left, box.top, box.right - box.left, box.bottom - box.top);
+
+        const button = this.document.createElement("label");
+        button.id = name;
+        button.className = "choice";
+        button.dataset.left = left;
+        button.dataset.top = top;
+        this.place(button, 0, 0, width, height);
+        const radio = this.document.createElement("input");
+        radio.type = "radio";
+        radio.name = "hand";
+        radio.setAttribute("aria-label", handNames[name]);
+        radio.checked = name === "Option1";
+        const picture = this.document.createElement("img");
+        picture.src = handPictures[name];
+        picture.alt = "";
+        button.append(radio, picture);
+        this.group.prepend(button);
+        // Each button's place is the layout's, whatever the group's grew to.
+        for (const made of this.group.children)
+            this.place(made, made.dataset.left - box.left, made.dataset.top - box.top, width, height);
+    }
+
+    setBar(max, value) {
+        const bar = this.document.getElementById("pb1");
+        bar.max = max;
+        bar.value = value;
+    }
+
+    setLabel(caption) {
+        this.label.textContent = caption;
+    }
+
+    optionValue(option) {
+        return this.document.querySelector(`#Option${option} input`).checked;
+    }
+
+    // A picture the page holds for the game, by number.
+    addPicture(source, hand) {
+        const number = this.nextPicture++;
+        this.pictures.set(number, {source, hand});
+        return number;
+    }
+
+    builtInPicture(hand) {
+        return this.addPicture(this.builtIn.get(hand), hand);
+    }
+
+    releasePicture(number) {
+        if (number !== this.shown)
+            this.pictures.delete(number);
+    }
+
+    // Stretched to the box; between turns the box is empty and nameless.
+    showPicture(number) {
+        const previous = this.shown;
+        this.shown = number;
+        if (previous !== number)
+            this.pictures.delete(previous);
+        const context = this.image.getContext("2d");
+        context.clearRect(0, 0, this.image.width, this.image.height);
+        const picture = this.pictures.get(number);
+        if (!picture) {
+            this.image.removeAttribute("role");
+            this.image.removeAttribute("aria-label");
+            this.image.setAttribute("aria-hidden", "true");
+            return;
+        }
+        context.imageSmoothingQuality = "high";
+        context.drawImage(picture.source, 0, 0, this.image.width, this.image.height);
+        this.image.removeAttribute("aria-hidden");
+        this.image.setAttribute("role", "img");
+        this.image.setAttribute("aria-label", picture.hand);
+    }
+
+    // The outcome box, under the bar, modal; resolves when it is closed by
+    // OK, Enter or Escape.
+    showMessage(title, text, announcement) {
+        const dialog = this.dialog;
+        this.document.getElementById("outcome-title").textContent = title;
+        this.document.getElementById("outcome-text").textContent = text;
+        const said = this.document.getElementById("outcome-announcement");
+        said.textContent = "";
+        return new Promise((resolve) => {
+            const ok = this.document.getElementById("outcome-ok");
+            // The game goes on the moment the box closes, as on the desktop,
+            // before any other input reaches the page (the dialog's own close
+            // event comes a task later, after a click could change the choice).
+            const close = (event) => {
+                event?.preventDefault();
+                ok.removeEventListener("click", close);
+                dialog.removeEventListener("cancel", close);
+                dialog.removeEventListener("focusout", keepFocus);
+                dialog.close();
+                resolve();
+            };
+            // A click on the page behind does not take Enter away from OK.
+            const keepFocus = () => setTimeout(() => {
+                if (dialog.open && this.document.activeElement !== ok)
+                    ok.focus();
+            }, 0);
+            ok.addEventListener("click", close);
+            dialog.addEventListener("cancel", close); // Escape
+            dialog.addEventListener("focusout", keepFocus);
+            dialog.showModal();
+            // Centred under the bar, so that the computer's hand stays in sight.
+            const bar = this.document.getElementById("pb1").getBoundingClientRect();
+            const client = this.form.getBoundingClientRect();
+            Object.assign(dialog.style, {margin: "0", top: `${bar.bottom + this.boxBelowBar}px`,
+                left: `${Math.max(0, client.left + (client.width - dialog.offsetWidth) / 2)}px`});
+            ok.focus();
+            said.textContent = announcement;
+        });
+    }
+}

@@ -1,0 +1,173 @@
+#include "webform.h"
+
+#include "assistivetexts.h"
+#include "formlayout.h"
+#include "revealpolicy.h"
+
+#include <array>
+#include <emscripten.h>
+#include <optional>
+
+namespace layout = tavrolo::formlayout;
+using tavrolo::ChoiceButton;
+using tavrolo::Hand;
+
+// What the page's script does for the module (pagecontrols.js).
+extern "C" {
+void tavrolo_describe(const char *title, const char *formDescription, const char *groupName, int boxBelowBar);
+void tavrolo_make_control(const char *name, int left, int top, int width, int height);
+void tavrolo_set_bar(float max, float value);
+void tavrolo_set_timer(int interval, int enabled);
+void tavrolo_set_label(const char *caption);
+int tavrolo_option_value(int option);
+void tavrolo_prepare_reveal();
+int tavrolo_load_picture(const char *fileName, const char *handName, char *reason, int reasonSize);
+int tavrolo_builtin_picture(const char *handName, int handNumber);
+void tavrolo_show_picture(int picture);
+void tavrolo_release_picture(int picture);
+void tavrolo_show_message(const char *title, const char *text, const char *announcement);
+int tavrolo_current_folder(char *folder, int folderSize);
+}
+
+namespace {
+
+// A picture the page holds, by its number there.
+class PagePicture final : public tavrolo::Picture {
+public:
+    PagePicture(int number, Hand hand) : m_number(number), m_hand(hand) { }
+    ~PagePicture() override { tavrolo_release_picture(m_number); }
+    PagePicture(const PagePicture &) = delete;
+    PagePicture &operator=(const PagePicture &) = delete;
+    PagePicture(PagePicture &&) = delete;
+    PagePicture &operator=(PagePicture &&) = delete;
+
+    [[nodiscard]] int number() const { return m_number; }
+    [[nodiscard]] Hand hand() const { return m_hand; }
+
+private:
+    int m_number;
+    Hand m_hand;
+};
+
+void make(const char *name, const layout::Place &place)
+{
+    tavrolo_make_control(name, place.left, place.top, place.width, place.height);
+}
+
+// The hand whose reveal file this is, if it is one.
+std::optional<Hand> handOfFile(const std::string &fileName)
+{
+    for (const Hand hand : tavrolo::allHands) {
+        if (tavrolo::revealFileName(hand) == fileName)
+            return hand;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+WebForm::WebForm()
+{
+    const std::string description(tavrolo::assistivetexts::formDescription);
+    const std::string group(tavrolo::assistivetexts::choiceGroupName);
+    const std::string title(layout::applicationName);
+    tavrolo_describe(title.c_str(), description.c_str(), group.c_str(), layout::boxBelowBar);
+    // Timer1 has no element; pb1, the choice buttons as made, Image1, Label1.
+    make("pb1", layout::pb1);
+    for (const ChoiceButton button : layout::choiceButtonsAsMade) {
+        constexpr std::array names {"Option1", "Option2", "Option3"};
+        make(names.at(layout::buttonIndex(button)), layout::option(button));
+    }
+    make("Image1", layout::image1);
+    make("Label1", layout::label1);
+}
+
+void WebForm::setBarMax(float max)
+{
+    tavrolo_set_bar(max, m_barValue);
+}
+
+void WebForm::setBarValue(float value)
+{
+    m_barValue = value;
+    tavrolo_set_bar(tavrolo::TurnCycle::barFull, value);
+    // The pictures are made ready a few ticks ahead, as on the desktop.
+    if (value == static_cast<float>(tavrolo::picturehelper::helperLeadStep))
+        tavrolo_prepare_reveal();
+}
+
+float WebForm::barValue() const
+{
+    return m_barValue;
+}
+
+void WebForm::setTimerInterval(int milliseconds)
+{
+    tavrolo_set_timer(milliseconds, 1);
+}
+
+void WebForm::setTimerEnabled(bool enabled)
+{
+    tavrolo_set_timer(-1, enabled ? 1 : 0);
+}
+
+void WebForm::setLabelCaption(const std::string &caption)
+{
+    m_labelCaption = caption;
+    tavrolo_set_label(caption.c_str());
+}
+
+std::string WebForm::labelCaption() const
+{
+    return m_labelCaption;
+}
+
+bool WebForm::optionValue(ChoiceButton button) const
+{
+    return tavrolo_option_value(static_cast<int>(layout::buttonIndex(button)) + 1) != 0;
+}
+
+tavrolo::PictureLoad WebForm::loadPicture(const std::string &fileName)
+{
+    if (fileName.empty())
+        return {};
+    const std::optional<Hand> hand = handOfFile(fileName);
+    if (!hand)
+        return {nullptr, "it is not one of the computer's pictures"};
+    const std::string name(tavrolo::handName(*hand));
+    std::array<char, 256> reason {};
+    const int number = tavrolo_load_picture(fileName.c_str(), name.c_str(), reason.data(), reason.size());
+    if (number <= 0)
+        return {nullptr, reason.front() != '\0' ? reason.data() : "it could not be read"};
+    return {std::make_unique<PagePicture>(number, *hand), {}};
+}
+
+std::unique_ptr<tavrolo::Picture> WebForm::builtInPicture(Hand hand)
+{
+    const std::string name(tavrolo::handName(hand));
+    return std::make_unique<PagePicture>(tavrolo_builtin_picture(name.c_str(), tavrolo::handNumber(hand)), hand);
+}
+
+void WebForm::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
+{
+    const auto *shown = dynamic_cast<const PagePicture *>(picture.get());
+    tavrolo_show_picture(shown != nullptr ? shown->number() : 0);
+    // The picture shown before is let go by the page as this one replaces it.
+    m_shown = std::move(picture);
+}
+
+void WebForm::showMessage(const std::string &text)
+{
+    const auto *shown = dynamic_cast<const PagePicture *>(m_shown.get());
+    const std::string announcement
+        = shown != nullptr ? tavrolo::assistivetexts::computersHand(shown->hand()) + ". " + text : text;
+    const std::string title(layout::applicationName);
+    tavrolo_show_message(title.c_str(), text.c_str(), announcement.c_str());
+}
+
+std::string WebForm::currentFolder() const
+{
+    std::array<char, 2048> folder {};
+    tavrolo_current_folder(folder.data(), folder.size());
+    return folder.data();
+}

@@ -1,0 +1,39 @@
+#ifndef TAVROLO_WEB_WEBFORM_H
+#define TAVROLO_WEB_WEBFORM_H
+
+#include "formcontrols.h"
+
+#include <memory>
+#include <string>
+
+// Form1 in the page: each control is an element of its own, made and worked
+// by the page's script (form.js) through the functions pagecontrols.js gives
+// the module. A reveal picture is read and decoded by the page (reveal.js),
+// in a worker; the module waits for it, and for the outcome box to close,
+// without blocking the page (Emscripten's Asyncify).
+class WebForm final : public tavrolo::FormControls {
+public:
+    // Makes the controls in Form1's order, at their places.
+    WebForm();
+
+    void setBarMax(float max) override;
+    void setBarValue(float value) override;
+    [[nodiscard]] float barValue() const override;
+    void setTimerInterval(int milliseconds) override;
+    void setTimerEnabled(bool enabled) override;
+    void setLabelCaption(const std::string &caption) override;
+    [[nodiscard]] std::string labelCaption() const override;
+    [[nodiscard]] bool optionValue(tavrolo::ChoiceButton button) const override;
+    [[nodiscard]] tavrolo::PictureLoad loadPicture(const std::string &fileName) override;
+    [[nodiscard]] std::unique_ptr<tavrolo::Picture> builtInPicture(tavrolo::Hand hand) override;
+    void setImagePicture(std::unique_ptr<tavrolo::Picture> picture) override;
+    void showMessage(const std::string &text) override;
+    [[nodiscard]] std::string currentFolder() const override;
+
+private:
+    float m_barValue = 0;
+    std::string m_labelCaption;
+    std::unique_ptr<tavrolo::Picture> m_shown; // what Image1 shows, held until another replaces it
+};
+
+#endif
