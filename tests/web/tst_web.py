@@ -172,7 +172,8 @@ class WebTest(unittest.TestCase):
 
     def test_ticks_keep_time_over_ten_turns(self):
         page = self.load(self.serve(), "?test&autoclose")
-        page.wait_for("tavroloTest.boxes.length >= 11 && tavroloTest.boxes.at(-1).closedAt", seconds=30)
+        # Asked rarely, so that the asking takes no time from the page's clock.
+        page.wait_for("tavroloTest.boxes.length >= 11 && tavroloTest.boxes.at(-1).closedAt", seconds=30, step=0.5)
         boxes = page.evaluate("tavroloTest.boxes")
         # From the load, and from each box's closing, to the tick that fills the bar.
         first = boxes[0]["fillingTickAt"] - page.evaluate("tavroloTest.started")

@@ -39,7 +39,7 @@ async function readAtMost(response, limit) {
     return bytes;
 }
 
-onmessage = async ({data: {url, validators, width, height}}) => {
+onmessage = async ({data: {url, width, height}}) => {
     let response;
     try {
         response = await fetch(url, {cache: "no-cache"});
@@ -55,11 +55,6 @@ onmessage = async ({data: {url, validators, width, height}}) => {
     const lastModified = response.headers.get("Last-Modified");
     const now = {etag: response.headers.get("ETag"), lastModified,
         lastModifiedTime: lastModified ? Date.parse(lastModified) : NaN};
-    if (validators && (now.etag || now.lastModified) && now.etag === validators.etag
-        && now.lastModified === validators.lastModified) {
-        await response.body?.cancel();
-        return postMessage({unchanged: true});
-    }
     if (Number(response.headers.get("Content-Length")) > mostBytes) {
         await response.body?.cancel();
         return failure("it is larger than 8 MiB", now);

@@ -3,7 +3,7 @@
 // decodes it under the desktop's bounds and is ended (terminate()) half a
 // second after it was asked. A picture is kept while its file is unchanged,
 // by HTTP's validators: the next reveal asks the server only whether it
-// changed (a conditional request) and decodes nothing.
+// changed (a conditional request), and starts no worker.
 
 const deadline = 500; // milliseconds from the request
 const racyGrain = 2000; // a file changed within this long of being read may change again unseen
@@ -31,9 +31,30 @@ export class Reveal {
         return answer;
     }
 
-    read(name) {
+    // A kept picture costs a conditional request and no worker while the
+    // server says it is unchanged.
+    async read(name) {
         const kept = this.kept.get(name);
         const trusted = kept?.validators && kept.readAt - kept.validators.lastModifiedTime > racyGrain;
+        if (trusted && await this.unchanged(name, kept.validators))
+            return kept.failure ? {failure: kept.failure} : {picture: kept.picture};
+        return this.readInWorker(name);
+    }
+
+    async unchanged(name, validators) {
+        try {
+            const response = await fetch(new URL(name, document.baseURI), {cache: "no-cache"});
+            await response.body?.cancel();
+            const etag = response.headers.get("ETag");
+            const lastModified = response.headers.get("Last-Modified");
+            return response.ok && (etag || lastModified) && etag === validators.etag
+                && lastModified === validators.lastModified;
+        } catch {
+            return false;
+        }
+    }
+
+    readInWorker(name) {
         const ratio = globalThis.devicePixelRatio || 1;
         const worker = new Worker("reveal-worker.js", {type: "module"});
         return new Promise((resolve) => {
@@ -44,15 +65,6 @@ export class Reveal {
             worker.onmessage = ({data}) => {
                 clearTimeout(timer);
                 worker.terminate();
-                if (data.unchanged && trusted) {
-                    resolve(kept.failure ? {failure: kept.failure} : {picture: kept.picture});
-                    return;
-                }
-                if (data.unchanged) { // not trusted: read it whole once more
-                    this.kept.delete(name);
-                    resolve(this.read(name));
-                    return;
-                }
                 if (data.failure)
                     this.kept.set(name, {validators: data.validators, readAt: Date.now(), failure: data.failure});
                 else
@@ -66,7 +78,6 @@ export class Reveal {
             };
             worker.postMessage({
                 url: new URL(name, document.baseURI).href,
-                validators: trusted ? kept.validators : null,
                 width: Math.round(this.box.width * ratio),
                 height: Math.round(this.box.height * ratio),
             });
