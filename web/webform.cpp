@@ -5,7 +5,6 @@
 #include "revealpolicy.h"
 
 #include <array>
-#include <emscripten.h>
 #include <optional>
 
 namespace layout = tavrolo::formlayout;
@@ -84,13 +83,14 @@ WebForm::WebForm()
 
 void WebForm::setBarMax(float max)
 {
+    m_barMax = max;
     tavrolo_set_bar(max, m_barValue);
 }
 
 void WebForm::setBarValue(float value)
 {
     m_barValue = value;
-    tavrolo_set_bar(tavrolo::TurnCycle::barFull, value);
+    tavrolo_set_bar(m_barMax, value);
     // The pictures are made ready a few ticks ahead, as on the desktop.
     if (value == static_cast<float>(tavrolo::picturehelper::helperLeadStep))
         tavrolo_prepare_reveal();

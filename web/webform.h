@@ -31,6 +31,7 @@ public:
     [[nodiscard]] std::string currentFolder() const override;
 
 private:
+    float m_barMax = 0;
     float m_barValue = 0;
     std::string m_labelCaption;
     std::unique_ptr<tavrolo::Picture> m_shown; // what Image1 shows, held until another replaces it

@@ -40,10 +40,10 @@ export class Form {
         if (name === "pb1") {
             const bar = this.document.createElement("progress");
             bar.id = name;
-            bar.max = 50;
             bar.value = 0;
             this.place(bar, left, top, width, height);
             this.form.append(bar);
+            this.bar = bar;
         } else if (name in handPictures) {
             this.makeOption(name, left, top, width, height);
         } else if (name === "Image1") {
@@ -104,9 +104,8 @@ export class Form {
     }
 
     setBar(max, value) {
-        const bar = this.document.getElementById("pb1");
-        bar.max = max;
-        bar.value = value;
+        this.bar.max = max;
+        this.bar.value = value;
     }
 
     setLabel(caption) {
@@ -186,7 +185,7 @@ export class Form {
             dialog.addEventListener("focusout", keepFocus);
             dialog.showModal();
             // Centred under the bar, so that the computer's hand stays in sight.
-            const bar = this.document.getElementById("pb1").getBoundingClientRect();
+            const bar = this.bar.getBoundingClientRect();
             const client = this.form.getBoundingClientRect();
             Object.assign(dialog.style, {margin: "0", top: `${bar.bottom + this.boxBelowBar}px`,
                 left: `${Math.max(0, client.left + (client.width - dialog.offsetWidth) / 2)}px`});
