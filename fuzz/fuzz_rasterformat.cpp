@@ -1,6 +1,6 @@
 // The first bytes of a reveal file, told as one of the six raster formats
 // the helper reads, or none; and the size its header claims, as the web
-// page's worker reads it.
+// page's worker reads it, with the scans of a JPEG.
 
 #include "rasterformat.h"
 #include "rasterheader.h"
@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // Only a picture of the six formats claims a size.
     if (tavrolo::picturehelper::claimedSizeOf(start) && !tavrolo::picturehelper::rasterFormatOf(start))
+        std::abort();
+    // The scans are counted no further than one past the most asked for.
+    if (tavrolo::picturehelper::jpegScanCount(start, 3) > 4)
         std::abort();
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-// Form1 as both front ends build it: places and sizes in pixels at 96 dots per
+// Form1 as every front end builds it: places and sizes in pixels at 96 dots per
 // inch (the layout's twips divided by 15), the order in which the controls are
 // made, and the outcome box's title. Each front end scales the places to its
 // screen.
@@ -46,8 +46,15 @@ constexpr Place option(ChoiceButton button)
     return {lefts.at(buttonIndex(button)), 200, 105, 97};
 }
 
-// The choice buttons' hands, as the committed pictures draw them.
+// The choice buttons' hands, as the committed pictures draw them, and the
+// name each picture's files go by (window/pictures/fist.bmp, fist.svg ...).
 inline constexpr Size buttonPicture {101, 95};
+
+constexpr std::string_view buttonPictureName(ChoiceButton button)
+{
+    constexpr std::array<std::string_view, 3> names {"fist", "scissors", "paper"};
+    return names.at(buttonIndex(button));
+}
 
 // A pressed choice button's look: its hand shaded as if under black of this
 // opacity (of 255), and framed in the system's highlight colour this wide.

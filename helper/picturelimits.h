@@ -1,6 +1,7 @@
 #ifndef TAVROLO_HELPER_PICTURELIMITS_H
 #define TAVROLO_HELPER_PICTURELIMITS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace tavrolo::picturehelper {
 inline constexpr std::int64_t maxFileBytes = 8LL * 1024 * 1024;
 // The decoded picture, at four bytes a pixel.
 inline constexpr std::int64_t maxPictureBytes = 16LL * 1024 * 1024;
+// The most scans a progressive JPEG may have, where no helper's processor
+// time limit stops its decoding (the web page's decoder): real encoders write
+// at most a few dozen, and the decoder's work grows with each.
+inline constexpr std::size_t maxJpegScans = 100;
 // Memory the helper may take on top of what it holds when it starts: the
 // file, the picture and the decoder's own work.
 inline constexpr std::int64_t memoryBudgetBytes = 40LL * 1024 * 1024;

@@ -91,6 +91,47 @@ constexpr std::optional<ClaimedSize> iconSize(std::string_view bytes)
 
 } // namespace header
 
+// How many scans a JPEG holds (a progressive one adds detail in each), counted
+// by walking its segments and the coded data between them, but no further
+// than `most` + 1: a decoder's work grows with them.
+constexpr std::size_t jpegScanCount(std::string_view bytes, std::size_t most)
+{
+    using header::byteAt;
+    std::size_t scans = 0;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size() && scans <= most) {
+        if (byteAt(bytes, at) != 0xff)
+            return scans;
+        const std::uint32_t marker = byteAt(bytes, at + 1);
+        const bool standalone = marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7);
+        if (marker == 0xff) { // fill bytes before a marker
+            ++at;
+            continue;
+        }
+        if (marker == 0xd9) // the end of the picture
+            return scans;
+        if (standalone) {
+            at += 2;
+            continue;
+        }
+        const std::uint32_t length = header::be16(bytes, at + 2);
+        if (length < 2)
+            return scans;
+        at += 2 + length;
+        if (marker != 0xda)
+            continue;
+        ++scans;
+        // The scan's coded data runs to the next marker but a stuffed 0xff or a restart.
+        while (at + 1 < bytes.size()) {
+            const std::uint32_t next = byteAt(bytes, at + 1);
+            if (byteAt(bytes, at) == 0xff && next != 0x00 && (next < 0xd0 || next > 0xd7))
+                break;
+            ++at;
+        }
+    }
+    return scans;
+}
+
 // The size the picture claims, or nothing if its header is cut short, is not
 // one of the formats, or does not say.
 constexpr std::optional<ClaimedSize> claimedSizeOf(std::string_view bytes)

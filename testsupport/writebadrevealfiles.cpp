@@ -1,5 +1,5 @@
 // Writes the hostile reveal files into a folder, for the Windows program's
-// tests under wine, which cannot make them themselves:
+// tests under wine and the web page's tests, which cannot make them themselves:
 //
 //   writebadrevealfiles FOLDER
 //
@@ -28,6 +28,10 @@ int main(int argc, char *argv[])
         BadFile kind;
         const char *name;
     } files[] = {
+        {BadFile::ZeroBytes, "empty.bmp"},
+        {BadFile::RandomBytes, "random.bmp"},
+        {BadFile::BitmapCutAfterItsHeader, "cut-after-header.bmp"},
+        {BadFile::BitmapClaiming60000Square, "60000-square.bmp"},
         {BadFile::JpegWithManyScans, "many-scans.jpg"},
         {BadFile::PngWithCompressedText, "compressed-text.png"},
         {BadFile::Rle8BitmapClaiming3000Square, "rle8-3000.bmp"},

@@ -3,11 +3,20 @@
 // module as Module.page (main.js). Two wait for the page without blocking it:
 // a reveal picture's reading and the outcome box's closing.
 mergeInto(LibraryManager.library, {
-    tavrolo_describe: function (title, formDescription, groupName, boxBelowBar) {
-        Module.page.describe(UTF8ToString(title), UTF8ToString(formDescription), UTF8ToString(groupName), boxBelowBar);
+    tavrolo_describe: function (title, formDescription, groupName) {
+        Module.page.describe(UTF8ToString(title), UTF8ToString(formDescription), UTF8ToString(groupName));
     },
-    tavrolo_make_control: function (name, left, top, width, height) {
-        Module.page.makeControl(UTF8ToString(name), left, top, width, height);
+    tavrolo_lay_out: function (clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar,
+        pressedShade, pressedFrameWidth) {
+        Module.page.layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar,
+            pressedShade, pressedFrameWidth});
+    },
+    tavrolo_reveal_rules: function (deadline, racyGrain, pastTheDeadline, crashed) {
+        Module.page.revealRules({deadline, racyGrain, pastTheDeadline, crashed});
+    },
+    tavrolo_make_control: function (name, left, top, width, height, handName, picture) {
+        Module.page.makeControl(UTF8ToString(name), {left, top, width, height}, UTF8ToString(handName),
+            UTF8ToString(picture));
     },
     tavrolo_set_bar: function (max, value) {
         Module.page.setBar(max, value);
@@ -24,12 +33,13 @@ mergeInto(LibraryManager.library, {
     tavrolo_prepare_reveal: function () {
         Module.page.prepareReveal();
     },
-    tavrolo_load_picture: function (fileName, handName, reason, reasonSize) {
+    // The picture's number, or 0 with why not in `failure`.
+    tavrolo_load_picture: function (fileName, handName, failure) {
         return Asyncify.handleAsync(async function () {
             const loaded = await Module.page.loadPicture(UTF8ToString(fileName), UTF8ToString(handName));
             if (loaded.picture > 0)
                 return loaded.picture;
-            stringToUTF8(loaded.failure, reason, reasonSize);
+            HEAP32[failure >> 2] = loaded.failure;
             return 0;
         });
     },
@@ -42,9 +52,9 @@ mergeInto(LibraryManager.library, {
     tavrolo_release_picture: function (picture) {
         Module.page.releasePicture(picture);
     },
-    tavrolo_show_message: function (title, text, announcement) {
+    tavrolo_show_message: function (title, text, computersHand) {
         return Asyncify.handleAsync(async function () {
-            await Module.page.showMessage(UTF8ToString(title), UTF8ToString(text), UTF8ToString(announcement));
+            await Module.page.showMessage(UTF8ToString(title), UTF8ToString(text), UTF8ToString(computersHand));
         });
     },
     tavrolo_current_folder: function (folder, folderSize) {

@@ -1,8 +1,12 @@
-// The reveal worker's reader of a picture's first bytes: which of the six
-// formats it is, told by content with the helpers' own reader, and the size
-// its header claims. Built into a small module of its own, with no imports,
-// that the worker instantiates.
+// The reveal worker's judge of a picture file, under the helpers' own bounds
+// and in their terms: what the server's answer says of the file, whether it
+// is too large to read, which of the six formats it is (told by content with
+// the helpers' own reader) and whether the size its header claims is too
+// large to decode. Each judgement is the helper's exit status
+// (picturelimits.h), which the game words as the desktop does. Built into a
+// small module of its own, with no imports, that the worker instantiates.
 
+#include "picturelimits.h"
 #include "rasterformat.h"
 #include "rasterheader.h"
 
@@ -13,46 +17,82 @@
 
 namespace {
 
-// Enough of a file for any of the six formats' headers; a JPEG whose frame
-// header comes later (after 256 KiB of other segments) is not read.
-std::array<char, 256 * 1024> start {};
-std::uint32_t claimedWidth = 0;
-std::uint32_t claimedHeight = 0;
+using tavrolo::picturehelper::Status;
+
+// The whole of a file that may be read.
+std::array<char, tavrolo::picturehelper::maxFileBytes> file {};
+
+constexpr int code(Status status)
+{
+    return static_cast<int>(status);
+}
 
 } // namespace
 
 extern "C" {
 
-// Where the worker puts the file's first bytes, and how many fit.
-__attribute__((export_name("start"))) char *startOfFile()
+// Where the worker puts the file, and how much fits.
+__attribute__((export_name("file"))) char *fileBytes()
 {
-    return start.data();
+    return file.data();
 }
 __attribute__((export_name("room"))) std::uint32_t room()
 {
-    return start.size();
+    return file.size();
 }
 
-// 0 if the bytes are not one of the six formats, 1 if they are but claim no
-// size that can be read, 2 if they do (then width() and height() give it).
+// The most bytes of a file that are read.
+__attribute__((export_name("mostBytes"))) double mostBytes()
+{
+    return static_cast<double>(tavrolo::picturehelper::maxFileBytes);
+}
+
+// 0 if a file of `length` bytes may be read, else why not.
+__attribute__((export_name("judgeLength"))) int judgeLength(double length)
+{
+    return length > static_cast<double>(tavrolo::picturehelper::maxFileBytes) ? code(Status::TooLarge) : 0;
+}
+
+// What the server's answer says of the file, before its body is read: 0 if
+// it is to be read, else why not. `length` is what the answer says the file
+// holds, below 0 if it says nothing.
+__attribute__((export_name("judgeAnswer"))) int judgeAnswer(int httpStatus, double length)
+{
+    if (httpStatus == 404 || httpStatus == 410)
+        return code(Status::Missing);
+    if (httpStatus == 401 || httpStatus == 403)
+        return code(Status::PermissionDenied);
+    if (httpStatus < 200 || httpStatus > 299)
+        return code(Status::ReadError);
+    return judgeLength(length);
+}
+
+// 0 if the `length` bytes put in file() are a picture of one of the six
+// formats that claims a size that may be decoded, else why not. A JPEG with
+// more scans than a real picture has is not one the game reads.
 __attribute__((export_name("examine"))) int examine(std::uint32_t length)
 {
-    const std::string_view bytes(start.data(), length < start.size() ? length : start.size());
-    if (!tavrolo::picturehelper::rasterFormatOf(bytes))
-        return 0;
-    const auto size = tavrolo::picturehelper::claimedSizeOf(bytes);
-    if (!size)
-        return 1;
-    claimedWidth = size->width;
-    claimedHeight = size->height;
-    return 2;
+    namespace helper = tavrolo::picturehelper;
+    const std::string_view bytes(file.data(), length < file.size() ? length : file.size());
+    const auto format = helper::rasterFormatOf(bytes);
+    if (!format)
+        return code(Status::NotAPicture);
+    const auto size = helper::claimedSizeOf(bytes);
+    if (!size || (*format == "jpeg" && helper::jpegScanCount(bytes, helper::maxJpegScans) > helper::maxJpegScans))
+        return code(Status::NotAPicture);
+    if (helper::tooManyPixels(size->width, size->height))
+        return code(Status::TooMuchMemory);
+    return 0;
 }
-__attribute__((export_name("width"))) std::uint32_t width()
+
+// Why a file could not be used when the browser could not decode it, or could
+// not read it to its end.
+__attribute__((export_name("notAPicture"))) int notAPicture()
 {
-    return claimedWidth;
+    return code(Status::NotAPicture);
 }
-__attribute__((export_name("height"))) std::uint32_t height()
+__attribute__((export_name("readError"))) int readError()
 {
-    return claimedHeight;
+    return code(Status::ReadError);
 }
 }

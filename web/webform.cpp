@@ -2,29 +2,37 @@
 
 #include "assistivetexts.h"
 #include "formlayout.h"
+#include "keptpictures.h"
+#include "picturelimits.h"
 #include "revealpolicy.h"
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 namespace layout = tavrolo::formlayout;
+namespace helper = tavrolo::picturehelper;
 using tavrolo::ChoiceButton;
 using tavrolo::Hand;
 
 // What the page's script does for the module (pagecontrols.js).
 extern "C" {
-void tavrolo_describe(const char *title, const char *formDescription, const char *groupName, int boxBelowBar);
-void tavrolo_make_control(const char *name, int left, int top, int width, int height);
+void tavrolo_describe(const char *title, const char *formDescription, const char *groupName);
+void tavrolo_lay_out(int clientWidth, int clientHeight, int buttonPictureWidth, int buttonPictureHeight,
+    int boxBelowBar, int pressedShade, int pressedFrameWidth);
+void tavrolo_reveal_rules(int deadline, int racyGrain, int pastTheDeadline, int crashed);
+void tavrolo_make_control(
+    const char *name, int left, int top, int width, int height, const char *handName, const char *picture);
 void tavrolo_set_bar(float max, float value);
 void tavrolo_set_timer(int interval, int enabled);
 void tavrolo_set_label(const char *caption);
 int tavrolo_option_value(int option);
 void tavrolo_prepare_reveal();
-int tavrolo_load_picture(const char *fileName, const char *handName, char *reason, int reasonSize);
+int tavrolo_load_picture(const char *fileName, const char *handName, int *failure);
 int tavrolo_builtin_picture(const char *handName, int handNumber);
 void tavrolo_show_picture(int picture);
 void tavrolo_release_picture(int picture);
-void tavrolo_show_message(const char *title, const char *text, const char *announcement);
+void tavrolo_show_message(const char *title, const char *text, const char *computersHand);
 int tavrolo_current_folder(char *folder, int folderSize);
 }
 
@@ -48,19 +56,23 @@ private:
     Hand m_hand;
 };
 
-void make(const char *name, const layout::Place &place)
+void make(
+    const char *name, const layout::Place &place, const std::string &handName = {}, const std::string &picture = {})
 {
-    tavrolo_make_control(name, place.left, place.top, place.width, place.height);
+    tavrolo_make_control(name, place.left, place.top, place.width, place.height, handName.c_str(), picture.c_str());
 }
 
-// The hand whose reveal file this is, if it is one.
-std::optional<Hand> handOfFile(const std::string &fileName)
+// How the page's reader of a reveal file can end without an answer about the
+// file; any other failure it gives is a helper's exit status (picturelimits.h).
+enum class ReaderEnd : std::uint8_t { PastTheDeadline = 1, Crashed = 2 };
+
+std::string_view reasonFromPage(int failure)
 {
-    for (const Hand hand : tavrolo::allHands) {
-        if (tavrolo::revealFileName(hand) == fileName)
-            return hand;
+    switch (failure) {
+    case static_cast<int>(ReaderEnd::PastTheDeadline): return helper::reason(helper::HelperFailure::PastTheDeadline);
+    case static_cast<int>(ReaderEnd::Crashed): return helper::reason(helper::HelperFailure::Crashed);
+    default: return helper::reasonForEnd(helper::HelperEnd::Exited, failure);
     }
-    return std::nullopt;
 }
 
 } // namespace
@@ -70,12 +82,21 @@ WebForm::WebForm()
     const std::string description(tavrolo::assistivetexts::formDescription);
     const std::string group(tavrolo::assistivetexts::choiceGroupName);
     const std::string title(layout::applicationName);
-    tavrolo_describe(title.c_str(), description.c_str(), group.c_str(), layout::boxBelowBar);
+    tavrolo_describe(title.c_str(), description.c_str(), group.c_str());
+    tavrolo_lay_out(layout::client.width, layout::client.height, layout::buttonPicture.width,
+        layout::buttonPicture.height, layout::boxBelowBar, layout::pressedShade, layout::pressedFrameWidth);
+    // HTTP gives a file's time in whole seconds, so the grain is that of such file times.
+    constexpr auto nanosecondsPerMillisecond = 1'000'000;
+    tavrolo_reveal_rules(helper::deadlineMilliseconds,
+        static_cast<int>(tavrolo::wholeSecondsGrainNs / nanosecondsPerMillisecond),
+        static_cast<int>(ReaderEnd::PastTheDeadline), static_cast<int>(ReaderEnd::Crashed));
     // Timer1 has no element; pb1, the choice buttons as made, Image1, Label1.
     make("pb1", layout::pb1);
     for (const ChoiceButton button : layout::choiceButtonsAsMade) {
         constexpr std::array names {"Option1", "Option2", "Option3"};
-        make(names.at(layout::buttonIndex(button)), layout::option(button));
+        make(names.at(layout::buttonIndex(button)), layout::option(button),
+            std::string(tavrolo::handName(tavrolo::handOf(button))),
+            std::string(layout::buttonPictureName(button)) + ".svg");
     }
     make("Image1", layout::image1);
     make("Label1", layout::label1);
@@ -91,8 +112,8 @@ void WebForm::setBarValue(float value)
 {
     m_barValue = value;
     tavrolo_set_bar(m_barMax, value);
-    // The pictures are made ready a few ticks ahead, as on the desktop.
-    if (value == static_cast<float>(tavrolo::picturehelper::helperLeadStep))
+    // The reader of the pictures is made ready a few ticks ahead, as the desktop's helper is.
+    if (value == static_cast<float>(helper::helperLeadStep))
         tavrolo_prepare_reveal();
 }
 
@@ -131,14 +152,14 @@ tavrolo::PictureLoad WebForm::loadPicture(const std::string &fileName)
 {
     if (fileName.empty())
         return {};
-    const std::optional<Hand> hand = handOfFile(fileName);
+    const std::optional<Hand> hand = tavrolo::handOfRevealFile(fileName);
     if (!hand)
         return {nullptr, "it is not one of the computer's pictures"};
     const std::string name(tavrolo::handName(*hand));
-    std::array<char, 256> reason {};
-    const int number = tavrolo_load_picture(fileName.c_str(), name.c_str(), reason.data(), reason.size());
+    int failure = 0;
+    const int number = tavrolo_load_picture(fileName.c_str(), name.c_str(), &failure);
     if (number <= 0)
-        return {nullptr, reason.front() != '\0' ? reason.data() : "it could not be read"};
+        return {nullptr, std::string(reasonFromPage(failure))};
     return {std::make_unique<PagePicture>(number, *hand), {}};
 }
 
@@ -158,11 +179,12 @@ void WebForm::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 
 void WebForm::showMessage(const std::string &text)
 {
+    // Said before the outcome, as the box opens: what the computer showed.
     const auto *shown = dynamic_cast<const PagePicture *>(m_shown.get());
-    const std::string announcement
-        = shown != nullptr ? tavrolo::assistivetexts::computersHand(shown->hand()) + ". " + text : text;
+    const std::string computersHand
+        = shown != nullptr ? tavrolo::assistivetexts::computersHand(shown->hand()) + "." : std::string();
     const std::string title(layout::applicationName);
-    tavrolo_show_message(title.c_str(), text.c_str(), announcement.c_str());
+    tavrolo_show_message(title.c_str(), text.c_str(), computersHand.c_str());
 }
 
 std::string WebForm::currentFolder() const

@@ -5,6 +5,7 @@
 #include <string>
 
 using tavrolo::picturehelper::claimedSizeOf;
+using tavrolo::picturehelper::jpegScanCount;
 
 namespace {
 
@@ -58,6 +59,8 @@ class TestRasterHeader : public QObject {
 private slots:
     void claimedSize_data();
     void claimedSize();
+    void jpegScans_data();
+    void jpegScans();
 };
 
 void TestRasterHeader::claimedSize_data()
@@ -93,6 +96,54 @@ void TestRasterHeader::claimedSize()
     QCOMPARE(claimed.has_value(), claims);
     if (claimed)
         QCOMPARE(QSize(static_cast<int>(claimed->width), static_cast<int>(claimed->height)), size);
+}
+
+namespace {
+
+// The start of a progressive JPEG of 8 x 8, one component: its frame header whole.
+std::string progressiveStart()
+{
+    return std::string("\xff\xd8\xff\xc2", 4) + bigEndian(11, 2) + "\x08" + bigEndian(8, 2) + bigEndian(8, 2)
+        + std::string("\x01\x01\x11\x00", 4);
+}
+
+// A scan's header and its coded data: stuffed 0xff bytes and a restart marker
+// inside, which do not end it.
+std::string scan()
+{
+    return std::string("\xff\xda", 2) + bigEndian(8, 2) + std::string(6, '\1')
+        + std::string("\x12\xff\x00\x34\xff\xd0\x56", 7);
+}
+
+} // namespace
+
+void TestRasterHeader::jpegScans_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("scans");
+    const std::string start = progressiveStart();
+    const auto scans = [&](int count, const std::string &end) {
+        std::string file = start;
+        for (int made = 0; made < count; ++made)
+            file += scan();
+        return QByteArray::fromStdString(file + end);
+    };
+    const std::string endOfPicture("\xff\xd9", 2);
+    QTest::newRow("a baseline picture: one scan") << scans(1, endOfPicture) << 1;
+    QTest::newRow("a progressive one: ten") << scans(10, endOfPicture) << 10;
+    QTest::newRow("cut in its last scan") << scans(3, "") << 3;
+    QTest::newRow("counted no further than one past") << scans(500, endOfPicture) << 101;
+    QTest::newRow("a segment claiming no length")
+        << QByteArray::fromStdString(start + "\xff\xe1" + bigEndian(0, 2)) << 0;
+    QTest::newRow("no scan at all") << QByteArray::fromStdString(start + endOfPicture) << 0;
+}
+
+void TestRasterHeader::jpegScans()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, scans);
+    QCOMPARE(jpegScanCount(std::string_view(file.constData(), static_cast<std::size_t>(file.size())), 100),
+        static_cast<std::size_t>(scans));
 }
 
 QTEST_APPLESS_MAIN(TestRasterHeader)

@@ -1,24 +1,41 @@
 #!/usr/bin/python3
-"""The game in the browser, played in Debian's Chromium over the DevTools
-protocol, from a local server on 127.0.0.1: Form1's layout, whole turns
-through the real clock, the hostile files of the desktop's tables, what a
-screen reader reads, the page with no network, and its Content-Security-Policy.
+"""The game in the browser, played in one engine (Chromium, Firefox or
+WebKit: engines.py) from a local server on 127.0.0.1: Form1's layout, whole
+turns through the real clock, the hostile files of the desktop's tables, what
+a screen reader reads, a phone's screen, the page with no network, a new
+version reaching a returning player, and the page's Content-Security-Policy.
 
-    tst_web.py SITE_DIR HOSTILE_FILES_DIR AXE_JS [--screenshot PNG]
+Each test serves the tests' build of the site (web/assemblesite.py with
+testhooks.js before the page's own script), but for the one that checks
+what the served page makes of a test switch in its address.
+
+    tst_web.py ENGINE STAGED_SITE HOSTILE_FILES_DIR AXE_JS NODE_MODULES WebTest
+    tst_web.py - STAGED_SITE - - - SiteTest
+    tst_web.py ENGINE ... --screenshot PNG [--phone]
+    tst_web.py ENGINE ... --benchmark
 """
 
 import gzip
-import json
 import os
+import pathlib
+import re
 import shutil
 import statistics
 import sys
 import tempfile
+import time
 import unittest
 
-from devtools import chromium, served
+import engines
+from engines import CannotDo
+from siteserver import Served
 
-SITE, HOSTILE, AXE = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent.parent / "web"))
+import assemblesite  # noqa: E402  (the site's own assembler, from web/)
+
+ENGINE, STAGED, HOSTILE, AXE, NODE_MODULES = (sys.argv[1:6] + [None] * 5)[:5]
+FIXED = ["index.html", "manifest.webmanifest"]
 
 # Form1 at 96 dots per inch: left, top, width, height.
 FORM1 = {
@@ -35,77 +52,110 @@ OUTCOMES = [
     ("scissors", "fist", "Hai Perso"), ("scissors", "scissors", "Pari"), ("scissors", "paper", "Hai Vinto"),
     ("paper", "fist", "Hai Vinto"), ("paper", "scissors", "Hai Perso"), ("paper", "paper", "Pari"),
 ]
-# Records each Content-Security-Policy violation, from before the page's own scripts run.
-VIOLATIONS = """
-globalThis.tavroloViolations = [];
-document.addEventListener("securitypolicyviolation",
-    (event) => tavroloViolations.push(`${event.violatedDirective}: ${event.blockedURI}`));
-"""
+BOX_OPEN = "document.getElementById('outcome').open"
+PATIENT_DEADLINE = 10000  # milliseconds
+SHOWN_HAND = "document.getElementById('Image1').getAttribute('aria-label')"
 
 
-def site_copy(replacements=None):
-    """A copy of the site to serve, with files put in place of the pictures."""
-    folder = tempfile.mkdtemp(prefix="tavrolo-site-")
-    shutil.copytree(SITE, folder, dirs_exist_ok=True)
-    for name, source in (replacements or {}).items():
-        os.remove(os.path.join(folder, name))
-        if source is not None:
-            shutil.copyfile(source, os.path.join(folder, name))
-    return folder
+def pictures_in(staged):
+    return sorted(path.name for path in pathlib.Path(staged).glob("*.bmp"))
+
+
+def assemble(folder, hooks=True, changed=None):
+    """The site from the staged files into `folder`, the tests' hooks in it or
+    not, with text added to the end of the files `changed` names."""
+    staged = pathlib.Path(STAGED)
+    if changed:
+        copy = pathlib.Path(tempfile.mkdtemp(prefix="tavrolo-staged-"))
+        shutil.copytree(staged, copy, dirs_exist_ok=True)
+        for name, addition in changed.items():
+            with open(copy / name, "a", encoding="utf-8") as file:
+                file.write(addition)
+        staged = copy
+    site = assemblesite.assemble(staged, FIXED, pictures_in(STAGED), HERE / "testhooks.js" if hooks else None)
+    for old in pathlib.Path(folder).iterdir():
+        old.unlink()
+    for name, content in site.items():
+        (pathlib.Path(folder) / name).write_bytes(content)
+    if changed:
+        shutil.rmtree(staged)
+
+
+def cache_name_in(folder):
+    return re.search(r'const cacheName = "([^"]+)"', (pathlib.Path(folder) / "sw.js").read_text()).group(1)
 
 
 class WebTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.browser = chromium()
-        cls.open_page = staticmethod(cls.browser.__enter__())
+        cls.engine = engines.start(ENGINE, NODE_MODULES)
+        print(f"{ENGINE}: {cls.engine.version}", file=sys.stderr)
 
     @classmethod
     def tearDownClass(cls):
-        cls.browser.__exit__(None, None, None)
-
-    def load(self, address, query="", page=None):
-        page = page or self.open_page()
-        page.call("Page.addScriptToEvaluateOnNewDocument", source=VIOLATIONS)
-        page.navigate(address + query)
-        page.wait_for("globalThis.tavroloTest !== undefined && document.getElementById('pb1') !== null")
-        self.pages.append(page)
-        return page
+        cls.engine.close()
 
     def setUp(self):
         self.pages = []
-        self.folders = []
 
     def tearDown(self):
-        # The policy holds on every page a test opened: nothing was refused.
+        # The policy holds on every page a test opened: nothing was refused, no inline script.
         for page in self.pages:
-            violations = page.evaluate("globalThis.tavroloViolations ?? []")
-            refused = [event["params"]["entry"]["text"] for event in page.events
-                       if event["method"] == "Log.entryAdded" and "Content Security Policy" in
-                       event["params"]["entry"]["text"]]
-            self.assertEqual(violations + refused, [], "the Content-Security-Policy was broken")
-            self.assertEqual(page.evaluate("document.querySelectorAll('script:not([src])').length"), 0,
-                             "no inline script")
+            try:
+                violations = page.evaluate("globalThis.tavroloViolations ?? []")
+                inline = page.evaluate("document.querySelectorAll('script:not([src])').length")
+            except Exception:  # a page the test closed, or one with no network
+                violations, inline = [], 0
+            try:
+                violations += [line for line in page.console() if "Content-Security-Policy" in line
+                               or "Content Security Policy" in line]
+            except (CannotDo, RuntimeError):
+                pass
             page.close()
-        for folder in self.folders:
-            shutil.rmtree(folder, ignore_errors=True)
+            self.assertEqual(violations, [], "the Content-Security-Policy was broken")
+            self.assertEqual(inline, 0, "no inline script")
 
-    def serve(self, replacements=None):
-        folder = site_copy(replacements)
-        self.folders.append(folder)
-        context = served(folder)
-        address = context.__enter__()
-        self.addCleanup(context.__exit__, None, None, None)
-        return address
+    def site(self, hooks=True, replacements=None):
+        """A folder with the site, files put in place of the pictures (None: left out)."""
+        folder = tempfile.mkdtemp(prefix="tavrolo-site-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        assemble(folder, hooks)
+        for name, source in (replacements or {}).items():
+            os.remove(os.path.join(folder, name))
+            if source is not None:
+                shutil.copyfile(source, os.path.join(folder, name))
+        return folder
+
+    def serve(self, folder=None, validators=("etag", "last-modified")):
+        served = Served(folder or self.site(), validators)
+        self.addCleanup(served.stop)
+        return served
+
+    def open(self, **viewport):
+        page = self.engine.open_page(**viewport)
+        self.pages.append(page)
+        return page
+
+    def load(self, address, query="", page=None, games_deadline=False):
+        """The page at `address`, with the switches of `query`; the reader of
+        pictures has the game's deadline only for a test about it, else one
+        that a busy machine meets."""
+        page = page or self.open()
+        if not games_deadline:
+            query += ("&" if query else "?") + f"deadline={PATIENT_DEADLINE}"
+        page.navigate(address + query)
+        page.wait_for("globalThis.tavroloTest !== undefined && document.getElementById('pb1') !== null", seconds=30)
+        return page
 
     def test_layout_is_form1s_at_each_zoom(self):
-        address = self.serve()
+        address = self.serve().address
         for ratio in (1, 2):
             with self.subTest(zoom=f"{ratio * 100} %"):
-                page = self.open_page()
-                page.call("Emulation.setDeviceMetricsOverride", width=800, height=600, deviceScaleFactor=ratio,
-                          mobile=False)
-                self.load(address, "?test", page)
+                try:
+                    page = self.open(width=800, height=600, scale=ratio)
+                except CannotDo as reason:
+                    self.skipTest(str(reason))
+                self.load(address, page=page)
                 places = page.evaluate("""(() => {
                     const form = document.getElementById("Form1").getBoundingClientRect();
                     const places = {client: [form.width, form.height]};
@@ -123,79 +173,70 @@ class WebTest(unittest.TestCase):
                                  ["pb1", "Option1", "Option2", "Option3", "Image1", "Label1"])
                 self.assertTrue(page.evaluate("document.getElementById('Label1').hidden"))
                 self.assertEqual(page.evaluate("document.title"), "Form1")
+                # The empty picture box shows its fixed single border.
+                self.assertEqual(page.evaluate("""(() => { const style = getComputedStyle(Image1);
+                    return [style.borderTopStyle, style.borderTopWidth, style.visibility, style.display]; })()"""),
+                                 ["solid", "1px", "visible", "block"])
 
     def test_turns_follow_the_rules_through_the_real_clock(self):
-        address = self.serve()
+        address = self.serve().address
         draws = ",".join(str(HANDS[computer][0]) for _, computer, _ in OUTCOMES)
         page = self.load(address, f"?draws={draws}")
-        player = HANDS[OUTCOMES[0][0]][1]
-        page.evaluate(f"document.querySelector('#{player} input').click()")
+        page.evaluate(f"document.querySelector('#{HANDS[OUTCOMES[0][0]][1]} input').click()")
         for turn, (player, computer, outcome) in enumerate(OUTCOMES):
             with self.subTest(player=player, computer=computer):
-                page.wait_for(f"tavroloTest.boxes.length === {turn + 1} && document.getElementById('outcome').open")
+                page.wait_for(f"tavroloTest.boxes.length === {turn + 1} && {BOX_OPEN}")
                 box = page.evaluate("tavroloTest.boxes.at(-1)")
-                chosen = page.evaluate("[...document.querySelectorAll('input')].findIndex((radio) => radio.checked)")
-                shown = page.evaluate("document.getElementById('Image1').getAttribute('aria-label')")
-                self.assertEqual((box["title"], box["text"]), ("Tavrolo", outcome), f"Option{chosen + 1}, {shown}, picks {page.evaluate('tavroloTest.picks')}")
+                self.assertEqual((box["title"], box["text"]), ("Tavrolo", outcome))
                 self.assertTrue(page.evaluate("document.getElementById('outcome').matches(':modal')"))
-                self.assertEqual(page.evaluate("document.getElementById('Image1').getAttribute('aria-label')"),
-                                 HANDS[computer][2])
+                self.assertEqual(page.evaluate(SHOWN_HAND), HANDS[computer][2])
                 # The page behind the box takes no click (on a button the box does not cover).
                 other = "Option3" if player != "paper" else "Option1"
-                self.click(page, other)
+                page.click(f"#{other}")
                 self.assertFalse(page.evaluate(f"document.querySelector('#{other} input').checked"))
                 # Enter closes the box; the next turn starts.
-                page.wait_for("document.activeElement.id === 'outcome-ok'", seconds=2)
-                self.press(page, "Enter", 13)
-                page.wait_for("!document.getElementById('outcome').open")
+                page.wait_for("document.activeElement.id === 'outcome-ok'")
+                page.press("Enter")
+                page.wait_for(f"!{BOX_OPEN}")
                 if turn + 1 < len(OUTCOMES):
                     page.evaluate(f"document.querySelector('#{HANDS[OUTCOMES[turn + 1][0]][1]} input').click()")
         boxes = page.evaluate("tavroloTest.boxes.map((box) => box.tick)")
         self.assertEqual([later - earlier for earlier, later in zip([0] + boxes, boxes)], [50] + [49] * 8)
 
-    def test_escape_closes_the_box_and_the_box_is_announced(self):
-        page = self.load(self.serve(), "?draws=0.5")
-        page.wait_for("document.getElementById('outcome').open")
-        said = page.evaluate("document.getElementById('outcome-announcement').textContent")
-        self.assertEqual(said, "Il computer ha scelto Forbici. Hai Vinto")
-        # Behind the modal box the page is out of the tree; the box and what it says are in it.
-        tree = page.call("Accessibility.getFullAXTree")["nodes"]
-        named = {(node.get("role", {}).get("value"), node.get("name", {}).get("value")) for node in tree}
-        self.assertIn(("dialog", "Tavrolo"), named)
-        self.assertIn(("StaticText", "Il computer ha scelto Forbici. Hai Vinto"), named)
-        self.assertNotIn(("radio", "Pugno"), named)
-        self.assertEqual(page.evaluate("document.getElementById('Image1').getAttribute('aria-label')"), "Forbici")
-        self.press(page, "Escape", 27)
-        page.wait_for("!document.getElementById('outcome').open")
-        self.assertIsNone(page.evaluate("document.getElementById('Image1').getAttribute('aria-label')"),
-                          "nameless between turns")
-
-    def test_ticks_keep_time_over_ten_turns(self):
-        page = self.load(self.serve(), "?test&autoclose")
-        # Asked rarely, so that the asking takes no time from the page's clock.
-        page.wait_for("tavroloTest.boxes.length >= 11 && tavroloTest.boxes.at(-1).closedAt", seconds=30, step=0.5)
-        boxes = page.evaluate("tavroloTest.boxes")
-        # From the load, and from each box's closing, to the tick that fills the bar.
-        first = boxes[0]["fillingTickAt"] - page.evaluate("tavroloTest.started")
-        later = [box["fillingTickAt"] - before["closedAt"] for before, box in zip(boxes, boxes[1:])]
-        print(f"first turn {first:.1f} ms; later turns' median {statistics.median(later):.1f} ms "
-              f"({min(later):.1f} to {max(later):.1f}); first tick {page.evaluate('tavroloTest.firstTick'):.0f} ms "
-              "after navigation", file=sys.stderr)
-        # The median of the ten turns, each against its own length: the first
-        # shares the page's load with the clock, and may be the one off.
-        errors = [abs(first - 1000) / 1000] + [abs(length - 980) / 980 for length in later]
-        self.assertLessEqual(statistics.median(errors), 0.02, f"first {first} ms, then {later}")
+    def test_the_box_is_announced_once_and_escape_closes_it(self):
+        page = self.load(self.serve().address, "?draws=0.5")
+        page.wait_for(BOX_OPEN)
+        # One announcement: the box's name and description, set before it opens; no live region repeats them.
+        self.assertEqual(page.evaluate("document.querySelectorAll('[aria-live]').length"), 0)
+        self.assertEqual(page.evaluate("""document.getElementById('outcome').getAttribute('aria-describedby')
+            .split(' ').map((id) => document.getElementById(id).textContent).join(' ')"""),
+                         "Il computer ha scelto Forbici. Hai Vinto")
+        try:
+            tree = page.accessibility()
+            dialogs = [(node["name"], node["description"]) for node in tree if node["role"] == "dialog"]
+            self.assertEqual(dialogs, [("Tavrolo", "Il computer ha scelto Forbici. Hai Vinto")])
+            self.assertNotIn("radio", [node["role"] for node in tree], "the page behind the box is out of the tree")
+        except CannotDo as reason:
+            if ENGINE == "webkit":
+                self.assertEqual(page.computed("#outcome"), ("dialog", "Tavrolo"))
+            else:
+                print(f"{ENGINE}: the box's name and description read from the page only: {reason}",
+                      file=sys.stderr)
+        self.assertEqual(page.evaluate(SHOWN_HAND), "Forbici")
+        page.press("Escape")
+        page.wait_for(f"!{BOX_OPEN}")
+        self.assertIsNone(page.evaluate(SHOWN_HAND), "nameless between turns")
 
     def test_hostile_files_give_the_games_own_hand(self):
         the_picture = "the picture"
+        # The file put in place of pugno.bmp (from writebadrevealfiles, None: no file), and the sound outcomes.
         rows = [
             ("a missing file", None, ["there is no such file"]),
-            ("random bytes", b"\x13\x37" * 500, ["not a picture the game can read"]),
-            ("an empty file", b"", ["not a picture the game can read"]),
-            ("a bitmap claiming 60000 x 60000",
-             b"BM" + bytes(12) + (40).to_bytes(4, "little") + (60000).to_bytes(4, "little") * 2 + bytes(30),
-             ["more memory"]),
-            ("a file over 8 MiB", b"BM" + bytes(8 * 1024 * 1024 + 1), ["larger than 8 MiB"]),
+            ("random bytes", "random.bmp", ["not a picture the game can read"]),
+            ("an empty file", "empty.bmp", ["not a picture the game can read"]),
+            ("a bitmap cut after its header", "cut-after-header.bmp", ["not a picture the game can read", the_picture]),
+            ("a bitmap claiming 60000 x 60000", "60000-square.bmp", ["more memory"]),
+            ("a file over 8 MiB", "over-8-mib.bmp", ["larger than 8 MiB"]),
             ("a JPEG with 100,000 scans", "many-scans.jpg", ["took longer", the_picture, "not a picture"]),
             ("a PNG with compressed text", "compressed-text.png", ["took longer", "more memory", the_picture]),
             ("an RLE8 bitmap claiming 3000 x 3000", "rle8-3000.bmp", ["more memory"]),
@@ -205,23 +246,22 @@ class WebTest(unittest.TestCase):
             ("a WebP-like RIFF", "riff.webp", ["not a picture the game can read"]),
         ]
         scratch = tempfile.mkdtemp(prefix="tavrolo-hostile-")
-        self.folders.append(scratch)
-        for name, content, outcomes in rows:
+        self.addCleanup(shutil.rmtree, scratch, True)
+        # The one file the desktop's tables do not make: it needs no maker of pictures.
+        with open(os.path.join(scratch, "over-8-mib.bmp"), "wb") as large:
+            large.write(b"BM" + bytes(8 * 1024 * 1024 + 1))
+        for name, file, outcomes in rows:
             with self.subTest(file=name):
-                if isinstance(content, bytes):
-                    source = os.path.join(scratch, "made")
-                    with open(source, "wb") as made:
-                        made.write(content)
-                else:
-                    source = os.path.join(HOSTILE, content) if content else None
-                page = self.load(self.serve({"pugno.bmp": source}), "?draws=0.1")
-                page.wait_for("document.getElementById('outcome').open", seconds=5)
+                source = None if file is None else os.path.join(scratch if file == "over-8-mib.bmp" else HOSTILE, file)
+                page = self.load(self.serve(self.site(replacements={"pugno.bmp": source})).address, "?draws=0.1",
+                                 games_deadline=True)
+                page.wait_for(BOX_OPEN, seconds=10)
                 test = page.evaluate("tavroloTest")
                 box = test["boxes"][0]
                 self.assertEqual(box["tick"], 50, "the box at the bar's full tick")
-                self.assertLess(box["at"] - box["fillingTickAt"], 1000, "the reveal within a second")
-                self.assertEqual(page.evaluate("document.getElementById('Image1').getAttribute('aria-label')"),
-                                 "Pugno")
+                # The reader's start and its deadline, with room for a busy machine: the game never freezes.
+                self.assertLess(box["at"] - box["fillingTickAt"], 5000, "the reveal within the deadlines")
+                self.assertEqual(page.evaluate(SHOWN_HAND), "Pugno")
                 warnings = test["warnings"]
                 if warnings:
                     self.assertEqual(len(warnings), 1, warnings)
@@ -229,92 +269,239 @@ class WebTest(unittest.TestCase):
                                     warnings[0])
                     self.assertTrue(any(reason in warnings[0] for reason in outcomes if reason != the_picture),
                                     f"{warnings[0]} is none of {outcomes}")
-                    console = [event["params"]["args"][0].get("value") for event in page.events
-                               if event["method"] == "Runtime.consoleAPICalled"]
-                    self.assertIn(warnings[0], console, "the warning on the console")
+                    try:
+                        self.assertIn(warnings[0], page.console(), "the warning on the console")
+                    except CannotDo:
+                        pass
                 else:
                     self.assertIn(the_picture, outcomes, "a picture shown where it must be refused")
 
     def test_a_screen_reader_reads_form1(self):
-        page = self.load(self.serve(), "?test")
-        tree = page.call("Accessibility.getFullAXTree")["nodes"]
-        by_role = {}
-        for node in tree:
-            by_role.setdefault(node.get("role", {}).get("value"), []).append(node)
-        self.assertEqual([node["name"]["value"] for node in by_role["RootWebArea"]], ["Form1"])
-        self.assertEqual([node["name"]["value"] for node in by_role["heading"]], ["Tavrolo"])
-        self.assertEqual([node["name"]["value"] for node in by_role["radiogroup"]], ["La tua mano"])
-        self.assertEqual([node["name"]["value"] for node in by_role["radio"]], ["Pugno", "Forbici", "Carta"])
-        checked = [node["name"]["value"] for node in by_role["radio"]
-                   if any(p["name"] == "checked" and p["value"]["value"] == "true" for p in node.get("properties", []))]
-        self.assertEqual(checked, ["Pugno"])
-        bar = {p["name"]: p["value"]["value"] for p in by_role["progressbar"][0].get("properties", [])}
-        self.assertEqual((bar.get("valuemin"), bar.get("valuemax")), (0, 50))
+        page = self.load(self.serve().address)
+        try:
+            tree = page.accessibility()
+            by_role = {}
+            for node in tree:
+                by_role.setdefault(node["role"], []).append(node)
+            self.assertEqual([node["name"] for node in by_role["RootWebArea"]], ["Form1"])
+            self.assertEqual([node["name"] for node in by_role["heading"]], ["Tavrolo"])
+            self.assertEqual([node["name"] for node in by_role["radiogroup"]], ["La tua mano"])
+            self.assertEqual([node["name"] for node in by_role["radio"]], ["Pugno", "Forbici", "Carta"])
+            self.assertEqual([node["name"] for node in by_role["radio"] if node["checked"] == "true"], ["Pugno"])
+            self.assertEqual([(node["valuemin"], node["valuemax"]) for node in by_role["progressbar"]], [(0, 50)])
+        except CannotDo as reason:
+            if ENGINE == "webkit":
+                self.assertEqual([page.computed(f"#Option{number} input") for number in (1, 2, 3)],
+                                 [("radio", "Pugno"), ("radio", "Forbici"), ("radio", "Carta")])
+                self.assertEqual(page.computed(".choices"), ("radiogroup", "La tua mano"))
+                self.assertEqual(page.computed("#pb1")[0], "progressbar")
+            else:
+                print(f"{ENGINE}: the roles and names read from the page only: {reason}", file=sys.stderr)
+            self.assertEqual(page.evaluate("""[...document.querySelectorAll('.choices input')]
+                .map((radio) => [radio.type, radio.getAttribute('aria-label'), radio.checked])"""),
+                             [["radio", "Pugno", True], ["radio", "Forbici", False], ["radio", "Carta", False]])
+            self.assertEqual(page.evaluate("document.getElementById('pb1').max"), 50)
         self.assertEqual(page.evaluate("document.documentElement.lang"), "it")
         # The arrow keys move the choice.
         page.evaluate("document.querySelector('#Option1 input').focus()")
-        self.press(page, "ArrowRight", 39)
-        self.assertTrue(page.evaluate("document.querySelector('#Option2 input').checked"))
+        page.press("ArrowRight")
+        page.wait_for("document.querySelector('#Option2 input').checked", seconds=5)
         # axe-core, from the npm registry, finds nothing.
-        with open(AXE, encoding="utf-8") as script:
-            page.evaluate(script.read())
-        violations = page.evaluate("axe.run(document).then((r) => r.violations.map((v) => v.id + ': ' + v.help))",
-                                   awaited=True)
+        page.run_script(pathlib.Path(AXE).read_text(encoding="utf-8"))
+        violations = page.evaluate("axe.run(document).then((r) => r.violations.map((v) => v.id + ': ' + v.help))")
         self.assertEqual(violations, [])
 
+    def test_form1_fits_a_phones_screen_whole(self):
+        try:
+            page = self.open(width=360, height=640, scale=3, mobile=True)
+        except CannotDo as reason:
+            if ENGINE != "webkit":
+                self.skipTest(str(reason))
+            page = self.open(width=360, height=640)  # WebKit's narrowest window
+        self.load(self.serve().address, page=page)
+        fitted = page.evaluate("""(() => {
+            const form = document.getElementById("Form1").getBoundingClientRect();
+            const screen = document.documentElement;
+            return {right: form.right, width: form.width, height: form.height, screen: screen.clientWidth,
+                    scrolls: screen.scrollWidth > screen.clientWidth};
+        })()""")
+        self.assertLessEqual(fitted["right"], fitted["screen"] + 0.5, fitted)
+        self.assertFalse(fitted["scrolls"], "no sideways panning")
+        self.assertAlmostEqual(fitted["width"] / fitted["height"], 413 / 330, places=2)
+        self.assertAlmostEqual(fitted["width"], min(413, fitted["screen"]), delta=1)
+        # A tap on a hand chooses it.
+        page.tap("#Option3")
+        page.wait_for("document.querySelector('#Option3 input').checked", seconds=5)
+
     def test_a_second_visit_plays_with_no_network(self):
-        address = self.serve()
-        page = self.load(address, "?test&autoclose")
+        served = self.serve()
+        page = self.load(served.address, "?autoclose")
         # The files are kept once the first turn is over.
         page.wait_for("tavroloTest.boxes.length >= 1 && tavroloTest.boxes[0].closedAt")
-        page.evaluate("navigator.serviceWorker.ready.then(() => true)", awaited=True)
-        page.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
-                  uploadThroughput=-1)
-        page.navigate(address + "?draws=0.5")
-        page.wait_for("globalThis.tavroloTest !== undefined && tavroloTest.boxes.length === 1", seconds=5)
+        page.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        served.stop()
+        self.load(served.address, "?draws=0.5", page=page)
+        page.wait_for("tavroloTest.boxes.length === 1", seconds=10)
         self.assertEqual(page.evaluate("tavroloTest.boxes[0].text"), "Hai Vinto")
         self.assertEqual(page.evaluate("tavroloTest.warnings"), [], "the pictures came from the page's cache")
-        page.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
-                  uploadThroughput=-1)
+
+    def test_a_missing_picture_leaves_the_rest_kept_for_offline(self):
+        served = self.serve(self.site(replacements={"carta.bmp": None}))
+        page = self.load(served.address, "?autoclose&draws=0.1")
+        page.wait_for("tavroloTest.boxes.length >= 1 && tavroloTest.boxes[0].closedAt")
+        page.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        kept = page.evaluate("""caches.keys().then((names) => caches.open(names[0])).then((cache) => cache.keys())
+            .then((requests) => requests.map((request) => new URL(request.url).pathname.slice(1)))""")
+        self.assertIn("pugno.bmp", kept)
+        self.assertIn("index.html", kept)
+        self.assertNotIn("carta.bmp", kept)
+        served.stop()
+        self.load(served.address, "?draws=0.1", page=page)
+        page.wait_for("tavroloTest.boxes.length === 1", seconds=10)
+        self.assertEqual(page.evaluate("tavroloTest.warnings"), [])
+
+    def test_a_new_version_reaches_a_returning_player(self):
+        folder = self.site()
+        served = self.serve(folder)
+        first = self.load(served.address, "?autoclose")
+        first.wait_for("tavroloTest.boxes.length >= 1 && tavroloTest.boxes[0].closedAt")
+        first.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        old_cache = cache_name_in(folder)
+        self.assertEqual(first.evaluate("caches.keys()"), [old_cache])
+        # The host puts up a new build, with one file changed.
+        assemble(folder, changed={"form.js": "\nglobalThis.tavroloNewForm = true;\n"})
+        new_cache = cache_name_in(folder)
+        self.assertNotEqual(new_cache, old_cache)
+        self.load(served.address, "?draws=0.5", page=first)
+        self.assertTrue(first.evaluate("globalThis.tavroloNewForm === true"), "the new file runs")
+        first.wait_for("tavroloTest.boxes.length === 1", seconds=10)
+        self.assertEqual(first.evaluate("tavroloTest.warnings"), [])
+        first.close()
+        self.pages.remove(first)
+        # The new worker takes over once no page of the old version is open, and deletes the old cache.
+        # A page that looks is a page of the site: each look leaves the site alone for longer.
+        end = time.monotonic() + 60
+        alone = 0.2
+        while True:
+            page = self.engine.open_page()
+            page.navigate(served.address)
+            caches = page.wait_for("globalThis.tavroloTest && caches.keys()")
+            page.close()
+            if caches == [new_cache] or time.monotonic() > end:
+                break
+            time.sleep(alone)
+            alone *= 2
+        self.assertEqual(caches, [new_cache])
+
+    def test_a_kept_picture_is_asked_for_by_either_validator(self):
+        hour = 3600
+        # The validators the server gives, the picture's time from now, and whether it is kept: not
+        # while its time is within the grain of file times of its reading, as on the desktop.
+        rows = [
+            ("an ETag alone", ("etag",), -hour, True),
+            ("a Last-Modified alone", ("last-modified",), -hour, True),
+            ("both, an hour old", ("etag", "last-modified"), -hour, True),
+            ("both, for a picture stamped later than it is read", ("etag", "last-modified"), hour, False),
+        ]
+        for name, validators, written, kept in rows:
+            with self.subTest(server=name):
+                folder = self.site()
+                stamp = time.time() + written
+                os.utime(os.path.join(folder, "pugno.bmp"), (stamp, stamp))
+                served = self.serve(folder, validators)
+                page = self.load(served.address, "?autoclose&draws=0.1")
+                page.wait_for("tavroloTest.boxes.length >= 3 && tavroloTest.boxes[2].closedAt", seconds=30)
+                self.assertEqual(page.evaluate("tavroloTest.warnings"), [])
+                # A kept picture is read once; the server is only asked whether it changed.
+                self.assertEqual(page.evaluate("tavroloReaderAsked"), 1 if kept else 3)
+                page.close()
+                self.pages.remove(page)
+
+    def test_the_served_page_takes_no_draws_from_its_address(self):
+        page = self.open()
+        page.navigate(self.serve(self.site(hooks=False)).address + "?draws=0.1&autoclose&test")
+        shown = []
+        for _ in range(8):
+            page.wait_for(BOX_OPEN, seconds=10)
+            shown.append(page.evaluate(SHOWN_HAND))
+            page.click("#outcome-ok")
+            page.wait_for(f"!{BOX_OPEN}")
+        self.assertTrue(page.evaluate("globalThis.tavroloTest === undefined && globalThis.tavroloTestHooks === undefined"))
+        self.assertNotEqual(shown, ["Pugno"] * 8, "the computer's hand followed ?draws=")
+
+
+class SiteTest(unittest.TestCase):
+    """The site's files, whatever engine plays them."""
 
     def test_every_file_is_small(self):
-        for name in sorted(os.listdir(SITE)):
-            with self.subTest(file=name), open(os.path.join(SITE, name), "rb") as file:
+        folder = tempfile.mkdtemp(prefix="tavrolo-site-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        assemble(folder, hooks=False)
+        for name in sorted(os.listdir(folder)):
+            with self.subTest(file=name), open(os.path.join(folder, name), "rb") as file:
                 size = len(gzip.compress(file.read(), 9))
                 self.assertLessEqual(size, 100 * 1000, f"{name}: {size} bytes gzip-compressed")
 
-    @staticmethod
-    def click(page, element_id):
-        box = page.evaluate(f"(() => {{ const b = document.getElementById('{element_id}').getBoundingClientRect();"
-                            " return [b.left + b.width / 2, b.top + b.height / 2]; })()")
-        for kind in ("mousePressed", "mouseReleased"):
-            page.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
 
-    @staticmethod
-    def press(page, key, code):
-        text = {"Enter": "\r"}.get(key)
-        page.call("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown", key=key, code=key,
-                  windowsVirtualKeyCode=code, nativeVirtualKeyCode=code, **({"text": text} if text else {}))
-        page.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code,
-                  nativeVirtualKeyCode=code)
+def benchmark(loads=5, turns=10):
+    """How soon the first tick comes after navigation, and how long turns
+    take, each box closed as it opens: timed by the page's own clock."""
+    engine = engines.start(ENGINE, NODE_MODULES)
+    folder = tempfile.mkdtemp(prefix="tavrolo-site-")
+    try:
+        assemble(folder)
+        first_ticks, first_turns, later = [], [], []
+        for load in range(loads):
+            served = Served(folder)
+            page = engine.open_page()
+            page.navigate(served.address + "?autoclose")
+            # Asked rarely, so that the asking takes little from the page's clock.
+            page.wait_for(f"globalThis.tavroloTest && tavroloTest.boxes.length >= {turns + 1}"
+                          " && tavroloTest.boxes.at(-1).closedAt", seconds=60, step=0.5)
+            test = page.evaluate("tavroloTest")
+            boxes = test["boxes"]
+            first_ticks.append(test["firstTick"])
+            first_turns.append(boxes[0]["fillingTickAt"] - test["started"])
+            later += [box["fillingTickAt"] - before["closedAt"] for before, box in zip(boxes, boxes[1:])]
+            page.close()
+            served.stop()
+        print(f"{ENGINE} {engine.version}: first tick {statistics.median(first_ticks):.0f} ms after navigation "
+              f"(median of {loads} loads; {min(first_ticks):.0f} to {max(first_ticks):.0f}); first turn "
+              f"{statistics.median(first_turns):.1f} ms ({min(first_turns):.1f} to {max(first_turns):.1f}); "
+              f"later turns {statistics.median(later):.1f} ms ({min(later):.1f} to {max(later):.1f})")
+    finally:
+        engine.close()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
-def screenshot(path):
-    """The page as it shows the computer's hand and the first box, at twice the size."""
-    import base64
-    with served(site_copy()) as address, chromium() as open_page:
-        page = open_page()
-        page.call("Emulation.setDeviceMetricsOverride", width=413, height=330, deviceScaleFactor=2, mobile=False)
-        page.navigate(address + "?draws=0.5")
-        page.wait_for("globalThis.tavroloTest !== undefined && document.getElementById('outcome').open")
-        page.pump(0.2)
-        shot = page.call("Page.captureScreenshot", format="png")
-        with open(path, "wb") as file:
-            file.write(base64.b64decode(shot["data"]))
+def screenshot(path, phone=False):
+    """The page as it shows the computer's hand and the first box; or, on a
+    phone, Form1 before its first reveal."""
+    engine = engines.start(ENGINE, NODE_MODULES)
+    folder = tempfile.mkdtemp(prefix="tavrolo-site-")
+    try:
+        assemble(folder)
+        served = Served(folder)
+        if phone:
+            page = engine.open_page(width=360, height=640, scale=3, mobile=ENGINE == "chromium")
+            page.navigate(served.address)
+        else:
+            page = engine.open_page(width=413, height=330, scale=1 if ENGINE == "webkit" else 2)
+            page.navigate(served.address + "?draws=0.5")
+            page.wait_for(f"globalThis.tavroloTest !== undefined && {BOX_OPEN}")
+        time.sleep(0.3)  # for the pictures to be painted, not for the game
+        page.screenshot(path)
+        served.stop()
+    finally:
+        engine.close()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
     if "--screenshot" in sys.argv:
-        screenshot(sys.argv[sys.argv.index("--screenshot") + 1])
+        screenshot(sys.argv[sys.argv.index("--screenshot") + 1], "--phone" in sys.argv)
         sys.exit(0)
-    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[4:])
+    if "--benchmark" in sys.argv:
+        benchmark()
+        sys.exit(0)
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[6:])

@@ -1,10 +1,9 @@
 // Form1's controls in the page, made and worked by the game (webform.cpp
 // through pagecontrols.js): the bar pb1, the three picture buttons in one
 // radio group, the picture box Image1, the hidden label Label1, and the
-// outcome box.
+// outcome box. The game gives every place, size, name and picture.
 
-const handPictures = {Option1: "fist.svg", Option2: "scissors.svg", Option3: "paper.svg"};
-const handNames = {Option1: "Pugno", Option2: "Forbici", Option3: "Carta"};
+import {siteFile} from "./sitefiles.js";
 
 export class Form {
     constructor(document) {
@@ -16,27 +15,40 @@ export class Form {
         this.shown = 0;
         this.nextPicture = 1;
         this.builtIn = new Map(); // hand name -> a loaded image of the drawn hand
-        for (const [option, file] of Object.entries(handPictures)) {
-            const image = new Image();
-            image.src = file;
-            this.builtIn.set(handNames[option], image);
-        }
     }
 
     // The game's name as the page's heading (for a screen reader's list of
     // headings; it is not shown), the window's description, and the group's name.
-    describe(title, formDescription, groupName, boxBelowBar) {
+    describe(title, formDescription, groupName) {
         this.form.querySelector("h1").textContent = title;
         this.form.setAttribute("aria-description", formDescription);
         this.groupName = groupName;
+    }
+
+    // The client area's size, the box's place under the bar and the pressed
+    // look and the buttons' pictures' size; on a screen narrower than the client area, Form1 is scaled down
+    // whole, keeping its shape and places.
+    layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar, pressedShade,
+        pressedFrameWidth}) {
         this.boxBelowBar = boxBelowBar;
+        const style = this.document.documentElement.style;
+        style.setProperty("--client-width", `${clientWidth}px`);
+        style.setProperty("--client-height", `${clientHeight}px`);
+        style.setProperty("--button-picture-width", `${buttonPictureWidth}px`);
+        style.setProperty("--button-picture-height", `${buttonPictureHeight}px`);
+        style.setProperty("--pressed-shade", `${pressedShade / 255}`);
+        style.setProperty("--pressed-frame", `${pressedFrameWidth}px`);
+        const fit = () => style.setProperty("--fit",
+            `${Math.min(1, this.document.documentElement.clientWidth / clientWidth)}`);
+        fit();
+        globalThis.addEventListener("resize", fit);
     }
 
     place(element, left, top, width, height) {
         Object.assign(element.style, {left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px`});
     }
 
-    makeControl(name, left, top, width, height) {
+    makeControl(name, {left, top, width, height}, handName, picture) {
         if (name === "pb1") {
             const bar = this.document.createElement("progress");
             bar.id = name;
@@ -44,17 +56,20 @@ export class Form {
             this.place(bar, left, top, width, height);
             this.form.append(bar);
             this.bar = bar;
-        } else if (name in handPictures) {
-            this.makeOption(name, left, top, width, height);
+        } else if (name.startsWith("Option")) {
+            this.makeOption(name, {left, top, width, height}, handName, picture);
         } else if (name === "Image1") {
+            // Its fixed single border is part of its size; the picture fills what is inside.
             const canvas = this.document.createElement("canvas");
             canvas.id = name;
             canvas.setAttribute("aria-hidden", "true");
-            const ratio = globalThis.devicePixelRatio || 1;
-            canvas.width = Math.round(width * ratio);
-            canvas.height = Math.round(height * ratio);
             this.place(canvas, left, top, width, height);
             this.form.append(canvas);
+            const border = parseFloat(getComputedStyle(canvas).borderLeftWidth) || 0;
+            this.picturePlace = {width: width - 2 * border, height: height - 2 * border};
+            const ratio = globalThis.devicePixelRatio || 1;
+            canvas.width = Math.round(this.picturePlace.width * ratio);
+            canvas.height = Math.round(this.picturePlace.height * ratio);
             this.image = canvas;
         } else if (name === "Label1") {
             const label = this.document.createElement("span");
@@ -68,7 +83,7 @@ export class Form {
 
     // The buttons are made Option3 first; each goes before the one made
     // before it, so that Tab and the arrow keys meet Option1 first.
-    makeOption(name, left, top, width, height) {
+    makeOption(name, {left, top, width, height}, handName, picture) {
         if (!this.group) {
             this.group = this.document.createElement("div");
             this.group.className = "choices";
@@ -91,12 +106,14 @@ export class Form {
         const radio = this.document.createElement("input");
         radio.type = "radio";
         radio.name = "hand";
-        radio.setAttribute("aria-label", handNames[name]);
+        radio.setAttribute("aria-label", handName);
         radio.checked = name === "Option1";
-        const picture = this.document.createElement("img");
-        picture.src = handPictures[name];
-        picture.alt = "";
-        button.append(radio, picture);
+        const drawing = this.document.createElement("img");
+        drawing.src = siteFile(picture);
+        drawing.alt = "";
+        button.append(radio, drawing);
+        // The game's own picture of the hand, for a reveal file it cannot use.
+        this.builtIn.set(handName, drawing);
         this.group.prepend(button);
         // Each button's place is the layout's, whatever the group's grew to.
         for (const made of this.group.children)
@@ -155,13 +172,13 @@ export class Form {
     }
 
     // The outcome box, under the bar, modal; resolves when it is closed by
-    // OK, Enter or Escape.
-    showMessage(title, text, announcement) {
+    // OK, Enter or Escape. A screen reader says its name and description as
+    // it opens, once: the title, then the computer's hand and the outcome.
+    showMessage(title, text, computersHand) {
         const dialog = this.dialog;
         this.document.getElementById("outcome-title").textContent = title;
+        this.document.getElementById("outcome-hand").textContent = computersHand;
         this.document.getElementById("outcome-text").textContent = text;
-        const said = this.document.getElementById("outcome-announcement");
-        said.textContent = "";
         return new Promise((resolve) => {
             const ok = this.document.getElementById("outcome-ok");
             // The game goes on the moment the box closes, as on the desktop,
@@ -190,7 +207,6 @@ export class Form {
             Object.assign(dialog.style, {margin: "0", top: `${bar.bottom + this.boxBelowBar}px`,
                 left: `${Math.max(0, client.left + (client.width - dialog.offsetWidth) / 2)}px`});
             ok.focus();
-            said.textContent = announcement;
         });
     }
 }

@@ -2,18 +2,21 @@
 // sources as the desktop's) works Form1 through the page's script, and the
 // page's clock ticks it.
 //
-// A test switch, as the desktop's tests have: ?draws=0.1,0.5 gives the
-// computer's draws in turn, and window.tavroloTest counts the ticks and
-// records each box.
+// The tests' build of the site runs a script of theirs before this one,
+// which may set globalThis.tavroloTestHooks = {draws: [0.1, 0.5], autoclose:
+// true, deadline: 10000}: the computer's draws in turn, each box closed as it
+// opens, and a deadline for the reader of pictures other than the game's, for
+// a test that is not about it. The page then records its ticks and boxes in
+// globalThis.tavroloTest. The page
+// as it is served has no such script, and reads nothing from its address.
 
 import createTavrolo from "./tavrolo.mjs";
 import {Clock} from "./clock.js";
 import {Form} from "./form.js";
 import {Reveal} from "./reveal.js";
 
-const revealFiles = ["pugno.bmp", "forbici.bmp", "carta.bmp"];
-const parameters = new URLSearchParams(location.search);
-const test = parameters.has("draws") || parameters.has("test")
+const hooks = globalThis.tavroloTestHooks;
+const test = hooks
     ? (globalThis.tavroloTest = {ticks: 0, firstTick: null, tickTimes: [], picks: [], boxes: [], warnings: []})
     : null;
 
@@ -28,15 +31,20 @@ const clock = new Clock(async () => {
     }
     await module.ccall("tavrolo_tick", null, [], [], {async: true});
 });
+let revealRules = null;
 let reveal = null;
 let keptForOffline = false;
 
 const page = {
-    describe: (title, description, group, boxBelowBar) => form.describe(title, description, group, boxBelowBar),
-    makeControl: (name, left, top, width, height) => {
-        form.makeControl(name, left, top, width, height);
+    describe: (title, description, group) => form.describe(title, description, group),
+    layOut: (layout) => form.layOut(layout),
+    revealRules: (rules) => {
+        revealRules = hooks?.deadline ? {...rules, deadline: hooks.deadline} : rules;
+    },
+    makeControl: (name, place, handName, picture) => {
+        form.makeControl(name, place, handName, picture);
         if (name === "Image1")
-            reveal = new Reveal(width, height);
+            reveal = new Reveal(form.picturePlace.width, form.picturePlace.height, revealRules);
     },
     setBar: (max, value) => form.setBar(max, value),
     setTimer: (interval, enabled) => {
@@ -49,7 +57,7 @@ const page = {
         form.setLabel(caption);
     },
     optionValue: (option) => form.optionValue(option),
-    prepareReveal: () => reveal.prepare(revealFiles),
+    prepareReveal: () => reveal.prepare(),
     loadPicture: async (fileName, hand) => {
         const loaded = await reveal.load(fileName);
         return loaded.picture ? {picture: form.addPicture(loaded.picture, hand)} : loaded;
@@ -57,11 +65,10 @@ const page = {
     builtInPicture: (hand) => form.builtInPicture(hand),
     showPicture: (number) => form.showPicture(number),
     releasePicture: (number) => form.releasePicture(number),
-    showMessage: async (title, text, announcement) => {
+    showMessage: async (title, text, computersHand) => {
         test?.boxes.push({tick: test.ticks, title, text, at: performance.now(), fillingTickAt: test.tickStartedAt});
-        const closed = form.showMessage(title, text, announcement);
-        // The test switch ?autoclose closes each box as soon as it is open.
-        if (parameters.has("autoclose"))
+        const closed = form.showMessage(title, text, computersHand);
+        if (hooks?.autoclose)
             setTimeout(() => document.getElementById("outcome-ok").click(), 0);
         await closed;
         if (!keptForOffline) {
@@ -79,8 +86,8 @@ const page = {
 };
 
 module = await createTavrolo({page});
-for (const draw of (parameters.get("draws") ?? "").split(",").filter(Boolean))
-    module.ccall("tavrolo_add_draw", null, ["number"], [Number(draw)]);
+for (const draw of hooks?.draws ?? [])
+    module.ccall("tavrolo_add_draw", null, ["number"], [draw]);
 module.ccall("tavrolo_start", null, [], []);
 
 // After one visit the game starts with no network. The files are kept once

@@ -1,19 +1,20 @@
-// Reads one reveal picture and decodes it, under the desktop's bounds: at
-// most 8 MiB read, one of the six raster formats told by content with the
-// helpers' own reader (rasterinfo.wasm), at most 16 MiB of pixels by its
-// header before anything is decoded, and a picture no larger than the box.
-// The page ends this worker half a second after asking.
+// Reads reveal pictures and decodes them, one at a time, under the
+// helpers' bounds: the judge (rasterinfo.wasm, compiled from the helpers'
+// own C++) says how much may be read, which of the six formats a file is by
+// its content, and whether the size its header claims may be decoded, before
+// the browser decodes it to the box's size. Each answer carries the
+// helper's exit status for a file that cannot be used, which the game words.
+//
+// The page starts this worker ahead and asks it only once it says it is
+// ready; it ends the worker when an answer does not come in time.
 
-const mostBytes = 8 * 1024 * 1024;
-const mostPixels = 4 * 1024 * 1024; // 16 MiB at 4 bytes a pixel
+const judge = fetch("rasterinfo.wasm")
+    // Read as bytes, so that a server that does not know the wasm type serves it too.
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => WebAssembly.instantiate(bytes))
+    .then(({instance}) => instance.exports);
 
-// Read as bytes, so that a server that does not know the wasm type serves it too.
-const reader = fetch("rasterinfo.wasm").then((response) => response.arrayBuffer())
-    .then((bytes) => WebAssembly.instantiate(bytes)).then(({instance}) => instance.exports);
-
-function failure(reason, validators = null) {
-    postMessage({failure: reason, validators});
-}
+judge.then(() => postMessage({ready: true}), () => postMessage({broken: true}));
 
 async function readAtMost(response, limit) {
     const parts = [];
@@ -39,44 +40,52 @@ async function readAtMost(response, limit) {
     return bytes;
 }
 
-onmessage = async ({data: {url, width, height}}) => {
+// The validators by which the page knows the file again unchanged.
+function validatorsOf(response) {
+    return {etag: response.headers.get("ETag"), lastModified: response.headers.get("Last-Modified")};
+}
+
+async function read(url, width, height, rules) {
     let response;
     try {
         response = await fetch(url, {cache: "no-cache"});
     } catch {
-        return failure("it could not be read");
+        return {status: rules.readError()};
     }
-    if (response.status === 404)
-        return failure("there is no such file");
-    if (response.status === 401 || response.status === 403)
-        return failure("permission to read it is denied");
-    if (!response.ok)
-        return failure("it could not be read");
-    const lastModified = response.headers.get("Last-Modified");
-    const now = {etag: response.headers.get("ETag"), lastModified,
-        lastModifiedTime: lastModified ? Date.parse(lastModified) : NaN};
-    if (Number(response.headers.get("Content-Length")) > mostBytes) {
+    const validators = validatorsOf(response);
+    // Told at once, so that a file that then takes too long is known by them too.
+    postMessage({validators});
+    const lengthGiven = response.headers.get("Content-Length");
+    const refused = rules.judgeAnswer(response.status, lengthGiven === null ? -1 : Number(lengthGiven));
+    if (refused !== 0) {
         await response.body?.cancel();
-        return failure("it is larger than 8 MiB", now);
+        return {status: refused, validators};
     }
-    const bytes = await readAtMost(response, mostBytes);
+    let bytes;
+    try {
+        bytes = await readAtMost(response, rules.mostBytes());
+    } catch {
+        return {status: rules.readError(), validators};
+    }
     if (!bytes)
-        return failure("it is larger than 8 MiB", now);
+        return {status: rules.judgeLength(Infinity), validators};
 
-    const info = await reader;
-    const room = info.room();
-    new Uint8Array(info.memory.buffer, info.start(), room).set(bytes.subarray(0, room));
-    const examined = info.examine(Math.min(bytes.length, room));
-    if (examined !== 2)
-        return failure("it is not a picture the game can read", now);
-    if (info.width() * info.height() > mostPixels)
-        return failure("decoding it needs more memory than a picture may take", now);
-
+    const room = rules.room();
+    new Uint8Array(rules.memory.buffer, rules.file(), room).set(bytes.subarray(0, room));
+    const examined = rules.examine(Math.min(bytes.length, room));
+    if (examined !== 0)
+        return {status: examined, validators};
     try {
         const picture = await createImageBitmap(new Blob([bytes]),
             {resizeWidth: width, resizeHeight: height, resizeQuality: "high"});
-        postMessage({picture, validators: now}, [picture]);
+        return {picture, validators};
     } catch {
-        failure("it is not a picture the game can read", now);
+        return {status: rules.notAPicture(), validators};
     }
+}
+
+onmessage = async ({data: {url, width, height}}) => {
+    const rules = await judge;
+    const answer = await read(url, width, height, rules).catch(() => ({status: rules.readError()}));
+    postMessage(answer, answer.picture ? [answer.picture] : []);
 };

@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+"""Gathers the site into one folder for any static host.
+
+Every file whose name the game does not fix is given a name that carries a
+hash of its content (main.js becomes main.1f2e3d4c5b.js), and every reference
+to it in the other files is rewritten: a file's name then changes exactly
+when its content or a file it names does, so a host may keep it for a year.
+The fixed names are index.html, the manifest, the service worker and the
+computer's pictures, which the game reads by their names. The service worker
+is written last, with the list of the site's files and a cache named after
+all of them, so that any change to any file is a new cache.
+
+    assemblesite.py STAGED OUTPUT --fixed NAME... --pictures NAME... [--before-main SCRIPT]
+
+--fixed names the site's files that keep their names, --pictures the
+computer's pictures, which keep theirs too and which a host may replace or
+leave out.
+--before-main adds a script of the tests' to the page, run before the
+page's own (the tests' build of the site).
+"""
+
+import argparse
+import hashlib
+import pathlib
+import re
+import shutil
+import sys
+
+TEXT = {".html", ".js", ".mjs", ".css", ".webmanifest"}
+SERVICE_WORKER = "sw.js"
+SITE_FILES = "sitefiles.js"
+
+
+def hashed_name(name, content):
+    stem, dot, suffix = name.rpartition(".")
+    return f"{stem}.{hashlib.sha256(content).hexdigest()[:10]}.{suffix}"
+
+
+def mention(name):
+    """A reference to the file `name` in another file's text."""
+    return re.compile(r"(?<![\w.-])" + re.escape(name) + r"(?![\w-])")
+
+
+def rewrite(content, renamed):
+    text = content.decode("utf-8")
+    for name, new_name in renamed.items():
+        text = mention(name).sub(new_name, text)
+    return text.encode("utf-8")
+
+
+def mentions(name, content, names):
+    if pathlib.PurePath(name).suffix not in TEXT:
+        return set()
+    text = content.decode("utf-8")
+    return {other for other in names if other != name and mention(other).search(text)}
+
+
+def assemble(staged, fixed, pictures, before_main=None):
+    files = {path.name: path.read_bytes() for path in sorted(staged.iterdir())
+             if path.is_file() and path.name != SERVICE_WORKER + ".in"}
+    if before_main:
+        files[before_main.name] = before_main.read_bytes()
+        html = files["index.html"].decode("utf-8")
+        main = '<script type="module" src="main.js"></script>'
+        if main not in html:
+            sys.exit("assemblesite.py: index.html has no main.js to put the tests' script before")
+        files["index.html"] = html.replace(main, f'<script src="{before_main.name}"></script>\n{main}').encode()
+    worker_template = (staged / (SERVICE_WORKER + ".in")).read_text(encoding="utf-8")
+
+    # The names the game itself gives the page (its buttons' pictures) are
+    # looked up in sitefiles.js: it lists every file that names no other.
+    fixed = set(fixed) | set(pictures)
+    leaves = {name: hashed_name(name, content) for name, content in files.items()
+              if name not in fixed and pathlib.PurePath(name).suffix not in TEXT}
+    listed = ",\n".join(f'    "{name}": "{leaves[name]}"' for name in sorted(leaves))
+    files[SITE_FILES] = re.sub(r"export const siteFiles = \{\};", f"export const siteFiles = {{\n{listed},\n}};",
+                               files[SITE_FILES].decode("utf-8")).encode("utf-8")
+
+    # A file is named once every file it names is: the files it names first.
+    renamed = {}
+    pending = set(files) - fixed
+    while pending:
+        ready = sorted(name for name in pending if not mentions(name, files[name], pending))
+        if not ready:
+            sys.exit(f"assemblesite.py: these files name each other: {', '.join(sorted(pending))}")
+        for name in ready:
+            if pathlib.PurePath(name).suffix in TEXT and name != SITE_FILES:
+                files[name] = rewrite(files[name], renamed)
+            renamed[name] = hashed_name(name, files[name])
+            pending.remove(name)
+    site = {renamed.get(name, name): rewrite(content, renamed) if name in fixed and pathlib.PurePath(name).suffix in TEXT
+            else content for name, content in files.items()}
+
+    version = hashlib.sha256()
+    for name in sorted(site):
+        version.update(name.encode() + b"\0" + hashlib.sha256(site[name]).digest())
+    kept = ["./"] + sorted(name for name in site if name not in pictures)
+    worker = (worker_template.replace("@CACHE_NAME@", "tavrolo-" + version.hexdigest()[:16])
+              .replace("@HASHED_FILES@", ", ".join(f'"{name}"' for name in sorted(renamed.values())))
+              .replace("@APP_FILES@", ", ".join(f'"{name}"' for name in kept))
+              .replace("@PICTURES@", ", ".join(f'"{name}"' for name in sorted(pictures))))
+    site[SERVICE_WORKER] = worker.encode("utf-8")
+    return site
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("staged", type=pathlib.Path)
+    parser.add_argument("output", type=pathlib.Path)
+    parser.add_argument("--fixed", nargs="+", required=True)
+    parser.add_argument("--pictures", nargs="+", required=True)
+    parser.add_argument("--before-main", type=pathlib.Path)
+    arguments = parser.parse_args()
+    site = assemble(arguments.staged, arguments.fixed, arguments.pictures, arguments.before_main)
+    shutil.rmtree(arguments.output, ignore_errors=True)
+    arguments.output.mkdir(parents=True)
+    for name, content in site.items():
+        (arguments.output / name).write_bytes(content)
+
+
+if __name__ == "__main__":
+    main()
