@@ -6,7 +6,9 @@ hash of its content (main.js becomes main.1f2e3d4c5b.js), and every reference
 to it in the other files is rewritten: a file's name then changes exactly
 when its content or a file it names does, so a host may keep it for a year.
 The fixed names are index.html, the manifest, the service worker and the
-computer's pictures, which the game reads by their names. The service worker
+computer's pictures, which the game reads by their names. Each file but the
+pictures (which a host may replace) is written beside a .gz of itself, for a
+server that sends those (dist/web/nginx.conf). The service worker
 is written last, with the list of the site's files and a cache named after
 all of them, so that any change to any file is a new cache.
 
@@ -20,6 +22,7 @@ page's own (the tests' build of the site).
 """
 
 import argparse
+import gzip
 import hashlib
 import pathlib
 import re
@@ -27,6 +30,8 @@ import shutil
 import sys
 
 TEXT = {".html", ".js", ".mjs", ".css", ".webmanifest"}
+# What is built beside a .gz of itself, for a server that sends those (gzip_static).
+COMPRESSED = TEXT | {".wasm", ".svg"}
 SERVICE_WORKER = "sw.js"
 SITE_FILES = "sitefiles.js"
 
@@ -103,6 +108,15 @@ def assemble(staged, fixed, pictures, before_main=None):
     return site
 
 
+def write(site, folder):
+    """The site's files into `folder`, each beside a .gz of itself but the
+    pictures, which whoever serves the game may replace."""
+    for name, content in site.items():
+        (folder / name).write_bytes(content)
+        if pathlib.PurePath(name).suffix in COMPRESSED:
+            (folder / (name + ".gz")).write_bytes(gzip.compress(content, 9, mtime=0))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("staged", type=pathlib.Path)
@@ -114,8 +128,7 @@ def main():
     site = assemble(arguments.staged, arguments.fixed, arguments.pictures, arguments.before_main)
     shutil.rmtree(arguments.output, ignore_errors=True)
     arguments.output.mkdir(parents=True)
-    for name, content in site.items():
-        (arguments.output / name).write_bytes(content)
+    write(site, arguments.output)
 
 
 if __name__ == "__main__":

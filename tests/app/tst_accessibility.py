@@ -129,18 +129,18 @@ class GameThroughAtSpi(unittest.TestCase):
         self.assertEqual(image.description, box.description)  # the hand named is the one shown
         self.assertEqual(outcome, OUTCOME_FOR_FIST[hand])
 
-        # Behind the modal box, an action on a choice changes nothing.
+        # Behind the modal box, an action on a choice changes nothing. The game
+        # takes the bus's requests in turn, so once the OK that follows it has
+        # closed the box and the next turn runs, the choice has had its chance.
         scissors = next(b for b in self.radio_buttons(window) if b.name == "Forbici")
-        action = scissors.queryAction()
-        action.doAction(0)
-        time.sleep(0.3)
-        self.assertEqual(self.checked(window), ["Pugno"])
+        scissors.queryAction().doAction(0)
 
         # OK closes the box through its action, and the next turn runs.
         [ok] = named(box, pyatspi.ROLE_PUSH_BUTTON, "OK")
         ok.queryAction().doAction(0)
         [bar] = named(window, pyatspi.ROLE_PROGRESS_BAR)
         wait_for("the next turn's first ticks", lambda: 0 < bar.queryValue().currentValue < 25, timeout=5)
+        self.assertEqual(self.checked(window), ["Pugno"])
         self.assertEqual(image.description, "")  # the box is empty again
         self.assertIsNone(self.open_box())
 

@@ -1,15 +1,25 @@
-"""A local server for the site, on 127.0.0.1, with the headers docs/web.md
-asks a server to send, and the validators a test asks for: ETag and
-Last-Modified as most servers send them, or only one of the two. It counts
-the requests for each file, by method."""
+"""Local servers for the site, on 127.0.0.1: Debian's nginx with the
+configuration the project ships (dist/web/nginx.conf), started from a
+scratch prefix with no root and no system nginx; and, for a test that needs
+a server that sends only one of the validators (ETag or Last-Modified),
+Python's own, with the same headers."""
 
 import collections
 import contextlib
 import functools
 import http.server
 import os
+import pathlib
+import shutil
+import signal
+import socket
+import subprocess
 import sys
+import tempfile
 import threading
+import time
+
+NGINX_CONF = pathlib.Path(__file__).resolve().parent.parent.parent / "dist" / "web" / "nginx.conf"
 
 POLICY = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'; connect-src 'self'; "
           "img-src 'self' blob:; style-src 'self'; manifest-src 'self'; base-uri 'none'; form-action 'none'; "
@@ -90,10 +100,48 @@ class Served:
             self.thread = None
 
 
-@contextlib.contextmanager
-def served(folder, validators=("etag", "last-modified")):
-    site = Served(folder, validators)
-    try:
-        yield site
-    finally:
-        site.stop()
+class NginxServed:
+    """The folder served by nginx with the shipped configuration until
+    stop(); `address` is its URL."""
+
+    def __init__(self, folder, port=0):
+        self.prefix = tempfile.mkdtemp(prefix="tavrolo-nginx-")
+        # nginx's workers read the site as its unprivileged user when it runs as root.
+        for readable in (self.prefix, folder):
+            os.chmod(readable, 0o755)
+        os.symlink(os.path.abspath(folder), os.path.join(self.prefix, "site"))
+        os.mkdir(os.path.join(self.prefix, "temp"))
+        port = port or free_port()
+        pathlib.Path(self.prefix, "listen.conf").write_text(f"listen 127.0.0.1:{port};\n")
+        self.address = f"http://127.0.0.1:{port}/"
+        # nginx finds the files the configuration includes beside it: the shipped file, as it is, in the prefix.
+        shutil.copyfile(NGINX_CONF, os.path.join(self.prefix, "nginx.conf"))
+        self.process = subprocess.Popen(["nginx", "-p", self.prefix + "/", "-c", "nginx.conf"],
+                                        stderr=subprocess.PIPE, start_new_session=True)
+        end = time.monotonic() + 30
+        while True:
+            with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), timeout=1):
+                break
+            if self.process.poll() is not None or time.monotonic() > end:
+                raise RuntimeError(f"nginx did not start: {self.process.stderr.read().decode(errors='replace')}")
+            time.sleep(0.02)
+
+    def stop(self):
+        """Stops serving: the page is then as with no network."""
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            self.process.wait(30)
+        self.process.stderr.close()
+        shutil.rmtree(self.prefix, ignore_errors=True)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def serve(folder, validators=None):
+    """nginx with the shipped configuration, or Python's server where a test
+    asks for the validators a server sends."""
+    return NginxServed(folder) if validators is None else Served(folder, validators)

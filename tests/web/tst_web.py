@@ -25,10 +25,12 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 
 import engines
 from engines import CannotDo
-from siteserver import Served
+import siteserver
+from siteserver import NginxServed
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent.parent / "web"))
@@ -75,8 +77,7 @@ def assemble(folder, hooks=True, changed=None):
     site = assemblesite.assemble(staged, FIXED, pictures_in(STAGED), HERE / "testhooks.js" if hooks else None)
     for old in pathlib.Path(folder).iterdir():
         old.unlink()
-    for name, content in site.items():
-        (pathlib.Path(folder) / name).write_bytes(content)
+    assemblesite.write(site, pathlib.Path(folder))
     if changed:
         shutil.rmtree(staged)
 
@@ -126,8 +127,10 @@ class WebTest(unittest.TestCase):
                 shutil.copyfile(source, os.path.join(folder, name))
         return folder
 
-    def serve(self, folder=None, validators=("etag", "last-modified")):
-        served = Served(folder or self.site(), validators)
+    def serve(self, folder=None, validators=None):
+        """The site served by nginx with the shipped configuration, or, where a
+        test asks for the validators a server sends, by Python's server."""
+        served = siteserver.serve(folder or self.site(), validators)
         self.addCleanup(served.stop)
         return served
 
@@ -236,7 +239,8 @@ class WebTest(unittest.TestCase):
             ("an empty file", "empty.bmp", ["not a picture the game can read"]),
             ("a bitmap cut after its header", "cut-after-header.bmp", ["not a picture the game can read", the_picture]),
             ("a bitmap claiming 60000 x 60000", "60000-square.bmp", ["more memory"]),
-            ("a file over 8 MiB", "over-8-mib.bmp", ["larger than 8 MiB"]),
+            # Compressed as it is sent, it comes with no length: it is read to the bound, or to the deadline.
+            ("a file over 8 MiB", "over-8-mib.bmp", ["larger than 8 MiB", "took longer"]),
             ("a JPEG with 100,000 scans", "many-scans.jpg", ["took longer", the_picture, "not a picture"]),
             ("a PNG with compressed text", "compressed-text.png", ["took longer", "more memory", the_picture]),
             ("an RLE8 bitmap claiming 3000 x 3000", "rle8-3000.bmp", ["more memory"]),
@@ -400,8 +404,8 @@ class WebTest(unittest.TestCase):
         rows = [
             ("an ETag alone", ("etag",), -hour, True),
             ("a Last-Modified alone", ("last-modified",), -hour, True),
-            ("both, an hour old", ("etag", "last-modified"), -hour, True),
-            ("both, for a picture stamped later than it is read", ("etag", "last-modified"), hour, False),
+            ("both, from nginx, an hour old", None, -hour, True),
+            ("both, from nginx, for a picture stamped later than it is read", None, hour, False),
         ]
         for name, validators, written, kept in rows:
             with self.subTest(server=name):
@@ -431,7 +435,58 @@ class WebTest(unittest.TestCase):
 
 
 class SiteTest(unittest.TestCase):
-    """The site's files, whatever engine plays them."""
+    """The site's files and the headers the shipped server setup sends,
+    whatever engine plays them."""
+
+    def test_the_server_setup_sends_the_pages_headers(self):
+        folder = tempfile.mkdtemp(prefix="tavrolo-site-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        assemble(folder, hooks=False)
+        served = NginxServed(folder)
+        self.addCleanup(served.stop)
+        named = {pathlib.Path(name).stem.split(".")[0] + pathlib.Path(name).suffix: name for name in os.listdir(folder)}
+        year = "public, max-age=31536000, immutable"
+        # What is asked for, the type, the caching, and whether it comes compressed to a browser that takes gzip.
+        rows = [
+            ("the page", "", "text/html", "no-cache", "gzip"),
+            ("the service worker", "sw.js", "text/javascript", "no-cache", "gzip"),
+            ("the manifest", "manifest.webmanifest", "application/manifest+json", "no-cache", "gzip"),
+            ("a reveal picture", "pugno.bmp", "image/bmp", "no-cache", "gzip"),
+            ("the core's loader", named["tavrolo.mjs"], "text/javascript", year, "gzip"),
+            ("the core", named["tavrolo.wasm"], "application/wasm", year, "gzip"),
+            ("a script", named["main.js"], "text/javascript", year, "gzip"),
+            ("the style", named["style.css"], "text/css", year, "gzip"),
+            ("a button's hand", named["fist.svg"], "image/svg+xml", year, "gzip"),
+            ("an icon", named["tavrolo-128.png"], "image/png", year, None),
+        ]
+        for what, path, kind, caching, encoding in rows:
+            with self.subTest(file=what):
+                request = urllib.request.Request(served.address + path, headers={"Accept-Encoding": "gzip"})
+                with urllib.request.urlopen(request) as answer:
+                    headers = answer.headers
+                    body = answer.read()
+                self.assertEqual(headers["Content-Type"], kind)
+                self.assertEqual(headers["Cache-Control"], caching)
+                self.assertEqual(headers["Content-Encoding"], encoding)
+                if encoding:
+                    gzip.decompress(body)
+                self.assertEqual(headers["Content-Security-Policy"], siteserver.POLICY)
+                self.assertEqual(headers["X-Content-Type-Options"], "nosniff")
+                self.assertTrue(headers["ETag"] or headers["Last-Modified"], "a validator")
+
+    def test_a_changed_file_changes_only_the_names_that_lead_to_it(self):
+        folders = [tempfile.mkdtemp(prefix="tavrolo-site-") for _ in range(2)]
+        for folder in folders:
+            self.addCleanup(shutil.rmtree, folder, True)
+        assemble(folders[0], hooks=False)
+        assemble(folders[1], hooks=False, changed={"reveal-worker.js": "\n// changed\n"})
+        contents = [{name: pathlib.Path(folder, name).read_bytes() for name in os.listdir(folder)
+                     if not name.endswith(".gz")} for folder in folders]
+        differ = sorted({name.split(".")[0] for name in set(contents[0]) ^ set(contents[1])}
+                        | {name for name in set(contents[0]) & set(contents[1]) if contents[0][name] != contents[1][name]})
+        # The changed file, the one file that names it (reveal.js), and the three
+        # that name those files or all files: main.js, the page and the service worker.
+        self.assertEqual(differ, ["index.html", "main", "reveal", "reveal-worker", "sw.js"])
 
     def test_every_file_is_small(self):
         folder = tempfile.mkdtemp(prefix="tavrolo-site-")
@@ -452,7 +507,7 @@ def benchmark(loads=5, turns=10):
         assemble(folder)
         first_ticks, first_turns, later = [], [], []
         for load in range(loads):
-            served = Served(folder)
+            served = NginxServed(folder)
             page = engine.open_page()
             page.navigate(served.address + "?autoclose")
             # Asked rarely, so that the asking takes little from the page's clock.
@@ -481,7 +536,7 @@ def screenshot(path, phone=False):
     folder = tempfile.mkdtemp(prefix="tavrolo-site-")
     try:
         assemble(folder)
-        served = Served(folder)
+        served = NginxServed(folder)
         if phone:
             page = engine.open_page(width=360, height=640, scale=3, mobile=ENGINE == "chromium")
             page.navigate(served.address)
