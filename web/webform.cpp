@@ -7,6 +7,7 @@
 #include "revealpolicy.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 

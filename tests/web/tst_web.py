@@ -150,6 +150,18 @@ class WebTest(unittest.TestCase):
         page.wait_for("globalThis.tavroloTest !== undefined && document.getElementById('pb1') !== null", seconds=30)
         return page
 
+    @staticmethod
+    def wait_until_kept_for_offline(page):
+        """Once the first turn is over, the service worker keeps the site: until it is active."""
+        try:
+            page.wait_for("navigator.serviceWorker.getRegistration()"
+                          ".then((kept) => kept?.active?.state === 'activated')", seconds=60, step=0.1)
+        except TimeoutError as error:
+            state = page.evaluate("""navigator.serviceWorker.getRegistration().then((kept) => JSON.stringify(kept &&
+                [kept.installing?.state, kept.waiting?.state, kept.active?.state]))""")
+            raise AssertionError(f"the site was not kept for offline: {state}; "
+                                 f"{page.evaluate('tavroloTest.warnings')}") from error
+
     def test_layout_is_form1s_at_each_zoom(self):
         address = self.serve().address
         for ratio in (1, 2):
@@ -342,7 +354,7 @@ class WebTest(unittest.TestCase):
         page = self.load(served.address, "?autoclose")
         # The files are kept once the first turn is over.
         page.wait_for("tavroloTest.boxes.length >= 1 && tavroloTest.boxes[0].closedAt")
-        page.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        self.wait_until_kept_for_offline(page)
         served.stop()
         self.load(served.address, "?draws=0.5", page=page)
         page.wait_for("tavroloTest.boxes.length === 1", seconds=10)
@@ -353,7 +365,7 @@ class WebTest(unittest.TestCase):
         served = self.serve(self.site(replacements={"carta.bmp": None}))
         page = self.load(served.address, "?autoclose&draws=0.1")
         page.wait_for("tavroloTest.boxes.length >= 1 && tavroloTest.boxes[0].closedAt")
-        page.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        self.wait_until_kept_for_offline(page)
         kept = page.evaluate("""caches.keys().then((names) => caches.open(names[0])).then((cache) => cache.keys())
             .then((requests) => requests.map((request) => new URL(request.url).pathname.slice(1)))""")
         self.assertIn("pugno.bmp", kept)
@@ -369,7 +381,7 @@ class WebTest(unittest.TestCase):
         served = self.serve(folder)
         first = self.load(served.address, "?autoclose")
         first.wait_for("tavroloTest.boxes.length >= 1 && tavroloTest.boxes[0].closedAt")
-        first.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        self.wait_until_kept_for_offline(first)
         old_cache = cache_name_in(folder)
         self.assertEqual(first.evaluate("caches.keys()"), [old_cache])
         # The host puts up a new build, with one file changed.

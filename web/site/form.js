@@ -25,9 +25,9 @@ export class Form {
         this.groupName = groupName;
     }
 
-    // The client area's size, the box's place under the bar and the pressed
-    // look and the buttons' pictures' size; on a screen narrower than the client area, Form1 is scaled down
-    // whole, keeping its shape and places.
+    // The client area's size, the buttons' pictures' size, the box's place
+    // under the bar and the pressed look; on a screen narrower than the client
+    // area, Form1 is scaled down whole, keeping its shape and places.
     layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar, pressedShade,
         pressedFrameWidth}) {
         this.boxBelowBar = boxBelowBar;

@@ -94,5 +94,5 @@ module.ccall("tavrolo_start", null, [], []);
 // the first turn is over, so that keeping them does not hold up its ticks.
 function keepForOffline() {
     if ("serviceWorker" in navigator)
-        navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`Tavrolo: works online only: ${error}`));
+        navigator.serviceWorker.register("sw.js").catch((error) => page.warn(`Tavrolo: works online only: ${error}`));
 }
