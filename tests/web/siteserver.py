@@ -4,7 +4,6 @@ scratch prefix with no root and no system nginx; and, for a test that needs
 a server that sends only one of the validators (ETag or Last-Modified),
 Python's own, with the same headers."""
 
-import collections
 import contextlib
 import functools
 import http.server
@@ -31,14 +30,12 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
                       ".mjs": "text/javascript", ".js": "text/javascript", ".wasm": "application/wasm",
                       ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml"}
 
-    def __init__(self, *arguments, validators, requests, **keywords):
+    def __init__(self, *arguments, validators, **keywords):
         self.etag = None
         self.validators = validators
-        self.requests = requests
         super().__init__(*arguments, **keywords)
 
     def send_head(self):
-        self.requests[(self.command, self.path.split("?")[0].lstrip("/"))] += 1
         self.etag = None
         path = self.translate_path(self.path)
         if os.path.isfile(path) and "etag" in self.validators:
@@ -84,9 +81,7 @@ class Served:
     """The folder served on 127.0.0.1 until stop(); `address` is its URL."""
 
     def __init__(self, folder, validators=("etag", "last-modified")):
-        self.requests = collections.Counter()
-        handler = functools.partial(SiteHandler, directory=folder, validators=set(validators),
-                                    requests=self.requests)
+        handler = functools.partial(SiteHandler, directory=folder, validators=set(validators))
         self.server = SiteServer(("127.0.0.1", 0), handler)
         self.address = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
