@@ -37,7 +37,7 @@ SITE_FILES = "sitefiles.js"
 
 
 def hashed_name(name, content):
-    stem, dot, suffix = name.rpartition(".")
+    stem, _, suffix = name.rpartition(".")
     return f"{stem}.{hashlib.sha256(content).hexdigest()[:10]}.{suffix}"
 
 
