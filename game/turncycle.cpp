@@ -5,6 +5,7 @@
 #include "outcome.h"
 #include "printablequote.h"
 #include "randomsource.h"
+#include "warnings.h"
 
 #include <array>
 #include <cctype>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <ostream>
 #include <system_error>
 
 namespace tavrolo {
@@ -68,7 +68,7 @@ double textToNumber(const std::string &text)
 
 } // namespace
 
-TurnCycle::TurnCycle(FormControls &form, RandomSource &random, std::ostream &warnings)
+TurnCycle::TurnCycle(FormControls &form, RandomSource &random, Warnings &warnings)
     : m_form(form), m_random(random), m_warnings(warnings)
 {
 }
@@ -100,9 +100,7 @@ void TurnCycle::tick()
     try {
         Timer1_Timer();
     } catch (const std::exception &error) {
-        m_warnings << formlayout::applicationName << ": the turn stopped: " << error.what() << '\n';
-        m_warnings.flush();
-        m_warnings.clear();
+        m_warnings.warn(std::string(formlayout::applicationName) + ": the turn stopped: " + error.what());
     }
 }
 
@@ -186,13 +184,9 @@ void TurnCycle::warnOnce(const std::string &fileName, const std::string &failure
 {
     if (!m_warned.insert({fileName, failure}).second)
         return;
-    m_warnings << formlayout::applicationName << ": cannot show " << printableQuote(fileName) << " from the folder "
-               << printableQuote(m_form.currentFolder()) << ": " << failure
-               << "; showing the game's own picture of the hand instead.\n";
-    m_warnings.flush();
-    // A warning that could not be written (a closed pipe, a full disk) is lost,
-    // but must not silence the ones after it.
-    m_warnings.clear();
+    m_warnings.warn(std::string(formlayout::applicationName) + ": cannot show " + printableQuote(fileName)
+        + " from the folder " + printableQuote(m_form.currentFolder()) + ": " + failure
+        + "; showing the game's own picture of the hand instead.");
 }
 
 } // namespace tavrolo

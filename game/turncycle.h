@@ -4,7 +4,6 @@
 #include "hand.h"
 
 #include <cstdint>
-#include <iosfwd>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -14,6 +13,7 @@ namespace tavrolo {
 
 class FormControls;
 class RandomSource;
+class Warnings;
 
 // A step of the turn cycle that cannot go on: the tick ends where it failed.
 class TurnCycleError : public std::runtime_error {
@@ -28,8 +28,9 @@ public:
     static constexpr float barFull = 50;
     static constexpr int tickMilliseconds = 20;
 
-    // Warnings about reveal pictures go to `warnings`, one line each.
-    TurnCycle(FormControls &form, RandomSource &random, std::ostream &warnings);
+    // What goes wrong in a tick, and reveal pictures that cannot be shown, are
+    // said on `warnings`, one line each.
+    TurnCycle(FormControls &form, RandomSource &random, Warnings &warnings);
 
     // Once, before the window first shows: seeds the draw, sets the bar's
     // full scale and starts the ticks.
@@ -56,7 +57,7 @@ private:
 
     FormControls &m_form;
     RandomSource &m_random;
-    std::ostream &m_warnings;
+    Warnings &m_warnings;
     std::int16_t m_barStep = 0;
     std::set<std::pair<std::string, std::string>> m_warned; // file and reason
 };

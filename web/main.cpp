@@ -3,13 +3,12 @@
 
 #include "randomsource.h"
 #include "turncycle.h"
+#include "warnings.h"
 #include "webform.h"
 
 #include <emscripten.h>
 
 #include <memory>
-#include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -17,24 +16,10 @@ extern "C" void tavrolo_warn(const char *line);
 
 namespace {
 
-// The warnings, a line at a time, on the page's console.
-class ConsoleLines final : public std::streambuf {
-protected:
-    int_type overflow(int_type character) override
-    {
-        if (traits_type::eq_int_type(character, traits_type::eof()))
-            return traits_type::not_eof(character);
-        if (traits_type::to_char_type(character) == '\n') {
-            tavrolo_warn(m_line.c_str());
-            m_line.clear();
-        } else {
-            m_line.push_back(traits_type::to_char_type(character));
-        }
-        return character;
-    }
-
-private:
-    std::string m_line;
+// The warnings on the page's console.
+class ConsoleWarnings final : public tavrolo::Warnings {
+public:
+    void warn(const std::string &line) override { tavrolo_warn(line.c_str()); }
 };
 
 // The draws the page was given by its test switch, in turn and over again.
@@ -50,8 +35,7 @@ private:
 };
 
 struct Game {
-    ConsoleLines lines;
-    std::ostream warnings {&lines};
+    ConsoleWarnings warnings;
     WebForm form;
     std::unique_ptr<tavrolo::RandomSource> random;
     std::unique_ptr<tavrolo::TurnCycle> cycle;

@@ -109,7 +109,7 @@ Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
       m_warnings(setup.warnings != nullptr ? *setup.warnings : *m_ownWarnings),
       m_beforeEachTick(setup.beforeEachTick),
       m_afterEachTick(setup.afterEachTick),
-      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warnings)
+      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warningLines)
 {
     m_timer1.onTick([this] { onTimerTick(); });
     createWindow(instance);

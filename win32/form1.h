@@ -8,6 +8,7 @@
 #include "gdihandle.h"
 #include "randomsource.h"
 #include "revealpictureloader.h"
+#include "streamwarnings.h"
 #include "turncycle.h"
 
 #include <windows.h>
@@ -118,6 +119,7 @@ private:
     tavrolo::ClockSeededRandom m_clockSeededRandom;
     std::unique_ptr<std::ostream> m_ownWarnings;
     std::ostream &m_warnings;
+    tavrolo::StreamWarnings m_warningLines {m_warnings};
     std::function<void()> m_beforeEachTick;
     std::function<void()> m_afterEachTick;
     tavrolo::TurnCycle m_turnCycle;

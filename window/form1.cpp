@@ -74,7 +74,7 @@ void makeRoomForTheTitle(QMessageBox &box)
 Form1::Form1(const Form1Setup &setup)
     : m_revealPictures(setup.pictureHelper.isEmpty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper),
       m_warnings(setup.warnings != nullptr ? *setup.warnings : std::cerr),
-      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warnings)
+      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warningLines)
 {
     installFormAccessibility();
 

@@ -4,6 +4,7 @@
 #include "formcontrols.h"
 #include "randomsource.h"
 #include "revealpictureloader.h"
+#include "streamwarnings.h"
 #include "turncycle.h"
 
 #include <QString>
@@ -71,6 +72,7 @@ private:
     RevealPictureLoader m_revealPictures;
     tavrolo::ClockSeededRandom m_clockSeededRandom;
     std::ostream &m_warnings;
+    tavrolo::StreamWarnings m_warningLines {m_warnings};
     tavrolo::TurnCycle m_turnCycle;
 };
 

@@ -1,5 +1,6 @@
 #include "fakeform.h"
 #include "rulesofthegame.h"
+#include "streamwarnings.h"
 
 #include <QTest>
 
@@ -18,7 +19,7 @@ namespace {
 // A game as the window starts it: controls, a draw list and the cycle, loaded.
 struct Game {
     explicit Game(std::vector<double> draws, std::optional<ChoiceButton> pressed = ChoiceButton::Option1)
-        : random(std::move(draws)), cycle(form, random, warnings)
+        : random(std::move(draws)), cycle(form, random, warningLines)
     {
         form.pressed = pressed;
         cycle.Form_Load();
@@ -26,6 +27,7 @@ struct Game {
     FakeForm form;
     ListRandom random;
     std::ostringstream warnings;
+    StreamWarnings warningLines {warnings};
     TurnCycle cycle;
 };
 
@@ -60,7 +62,8 @@ void TestTurnCycle::loadMakesTheStartUpSettings()
     FakeForm form;
     ListRandom random({0.0});
     std::ostringstream warnings;
-    TurnCycle cycle(form, random, warnings);
+    StreamWarnings warningLines(warnings);
+    TurnCycle cycle(form, random, warningLines);
     QVERIFY2(!form.ticking(), "no tick may come before the load event");
 
     cycle.Form_Load();
