@@ -18,7 +18,10 @@ all of them, so that any change to any file is a new cache.
 computer's pictures, which keep theirs too and which a host may replace or
 leave out.
 --before-main adds a script of the tests' to the page, run before the
-page's own (the tests' build of the site).
+page's own (the tests' build of the site). It is a classic script, run as
+it is parsed, placed after the page's module script, which runs once the
+page is parsed: so the browser asks for main.js as early as it does in the
+site as served.
 """
 
 import argparse
@@ -27,10 +30,12 @@ import hashlib
 import pathlib
 import re
 import shutil
+import subprocess
 import sys
 
 TEXT = {".html", ".js", ".mjs", ".css", ".webmanifest"}
-# What is built beside a .gz of itself, for a server that sends those (gzip_static).
+# What is built beside a .gz and a .br of itself, for a server that sends
+# those (nginx's gzip_static and brotli_static).
 COMPRESSED = TEXT | {".wasm", ".svg"}
 SERVICE_WORKER = "sw.js"
 SITE_FILES = "sitefiles.js"
@@ -68,8 +73,8 @@ def assemble(staged, fixed, pictures, before_main=None):
         html = files["index.html"].decode("utf-8")
         main = '<script type="module" src="main.js"></script>'
         if main not in html:
-            sys.exit("assemblesite.py: index.html has no main.js to put the tests' script before")
-        files["index.html"] = html.replace(main, f'<script src="{before_main.name}"></script>\n{main}').encode()
+            sys.exit("assemblesite.py: index.html has no main.js to run the tests' script before")
+        files["index.html"] = html.replace(main, f'{main}\n<script src="{before_main.name}"></script>').encode()
     worker_template = (staged / (SERVICE_WORKER + ".in")).read_text(encoding="utf-8")
 
     # The names the game itself gives the page (its buttons' pictures) are
@@ -108,13 +113,23 @@ def assemble(staged, fixed, pictures, before_main=None):
     return site
 
 
+def brotli(content):
+    """`content` compressed by Debian's brotli, at its best."""
+    try:
+        return subprocess.run(["brotli", "--best", "--stdout"], input=content, capture_output=True,
+                              check=True).stdout
+    except (OSError, subprocess.CalledProcessError) as error:
+        sys.exit(f"assemblesite.py: cannot compress with brotli (Debian's package brotli): {error}")
+
+
 def write(site, folder):
-    """The site's files into `folder`, each beside a .gz of itself but the
-    pictures, which whoever serves the game may replace."""
+    """The site's files into `folder`, each beside a .gz and a .br of itself
+    but the pictures, which whoever serves the game may replace."""
     for name, content in site.items():
         (folder / name).write_bytes(content)
         if pathlib.PurePath(name).suffix in COMPRESSED:
             (folder / (name + ".gz")).write_bytes(gzip.compress(content, 9, mtime=0))
+            (folder / (name + ".br")).write_bytes(brotli(content))
 
 
 def main():

@@ -12,7 +12,9 @@ what the served page makes of a test switch in its address.
     tst_web.py ENGINE STAGED_SITE HOSTILE_FILES_DIR AXE_JS NODE_MODULES WebTest
     tst_web.py - STAGED_SITE - - - SiteTest
     tst_web.py ENGINE ... --screenshot PNG [--phone]
+    tst_web.py chromium STAGED_SITE - - NODE_MODULES LighthouseTest
     tst_web.py ENGINE ... --benchmark
+    tst_web.py chromium STAGED_SITE - - NODE_MODULES --lighthouse
 """
 
 import gzip
@@ -21,6 +23,7 @@ import pathlib
 import re
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -29,6 +32,7 @@ import urllib.request
 
 import engines
 from engines import CannotDo
+import lighthouse
 import siteserver
 from siteserver import NginxServed
 
@@ -458,33 +462,39 @@ class SiteTest(unittest.TestCase):
         self.addCleanup(served.stop)
         named = {pathlib.Path(name).stem.split(".")[0] + pathlib.Path(name).suffix: name for name in os.listdir(folder)}
         year = "public, max-age=31536000, immutable"
-        # What is asked for, the type, the caching, and whether it comes compressed to a browser that takes gzip.
+        # What is asked for, the type, the caching, and how it comes to a
+        # browser that takes gzip, and to one that takes Brotli too.
         rows = [
-            ("the page", "", "text/html", "no-cache", "gzip"),
-            ("the service worker", "sw.js", "text/javascript", "no-cache", "gzip"),
-            ("the manifest", "manifest.webmanifest", "application/manifest+json", "no-cache", "gzip"),
-            ("a reveal picture", "pugno.bmp", "image/bmp", "no-cache", "gzip"),
-            ("the core's loader", named["tavrolo.mjs"], "text/javascript", year, "gzip"),
-            ("the core", named["tavrolo.wasm"], "application/wasm", year, "gzip"),
-            ("a script", named["main.js"], "text/javascript", year, "gzip"),
-            ("the style", named["style.css"], "text/css", year, "gzip"),
-            ("a button's hand", named["fist.svg"], "image/svg+xml", year, "gzip"),
-            ("an icon", named["tavrolo-128.png"], "image/png", year, None),
+            ("the page", "", "text/html", "no-cache", "gzip", "br"),
+            ("the service worker", "sw.js", "text/javascript", "no-cache", "gzip", "br"),
+            ("the manifest", "manifest.webmanifest", "application/manifest+json", "no-cache", "gzip", "br"),
+            ("a reveal picture", "pugno.bmp", "image/bmp", "no-cache", "gzip", "gzip"),
+            ("the core's loader", named["tavrolo.mjs"], "text/javascript", year, "gzip", "br"),
+            ("the core", named["tavrolo.wasm"], "application/wasm", year, "gzip", "br"),
+            ("a script", named["main.js"], "text/javascript", year, "gzip", "br"),
+            ("the style", named["style.css"], "text/css", year, "gzip", "br"),
+            ("a button's hand", named["fist.svg"], "image/svg+xml", year, "gzip", "br"),
+            ("an icon", named["tavrolo-128.png"], "image/png", year, None, None),
         ]
-        for what, path, kind, caching, encoding in rows:
-            with self.subTest(file=what):
-                request = urllib.request.Request(served.address + path, headers={"Accept-Encoding": "gzip"})
-                with urllib.request.urlopen(request) as answer:
-                    headers = answer.headers
-                    body = answer.read()
-                self.assertEqual(headers["Content-Type"], kind)
-                self.assertEqual(headers["Cache-Control"], caching)
-                self.assertEqual(headers["Content-Encoding"], encoding)
-                if encoding:
-                    gzip.decompress(body)
-                self.assertEqual(headers["Content-Security-Policy"], siteserver.POLICY)
-                self.assertEqual(headers["X-Content-Type-Options"], "nosniff")
-                self.assertTrue(headers["ETag"] or headers["Last-Modified"], "a validator")
+        decompress = {None: lambda body: body, "gzip": gzip.decompress,
+                      "br": lambda body: subprocess.run(["brotli", "--decompress", "--stdout"], input=body,
+                                                        capture_output=True, check=True).stdout}
+        for what, path, kind, caching, *encodings in rows:
+            bodies = []
+            for accepted, encoding in zip(("gzip", "br, gzip"), encodings):
+                with self.subTest(file=what, accepted=accepted):
+                    request = urllib.request.Request(served.address + path, headers={"Accept-Encoding": accepted})
+                    with urllib.request.urlopen(request) as answer:
+                        headers = answer.headers
+                        body = answer.read()
+                    self.assertEqual(headers["Content-Type"], kind)
+                    self.assertEqual(headers["Cache-Control"], caching)
+                    self.assertEqual(headers["Content-Encoding"], encoding)
+                    bodies.append(decompress[encoding](body))
+                    self.assertEqual(headers["Content-Security-Policy"], siteserver.POLICY)
+                    self.assertEqual(headers["X-Content-Type-Options"], "nosniff")
+                    self.assertTrue(headers["ETag"] or headers["Last-Modified"], "a validator")
+            self.assertEqual(bodies[0], bodies[-1], f"{what}: the same file either way")
 
     def test_a_changed_file_changes_only_the_names_that_lead_to_it(self):
         folders = [tempfile.mkdtemp(prefix="tavrolo-site-") for _ in range(2)]
@@ -493,21 +503,50 @@ class SiteTest(unittest.TestCase):
         assemble(folders[0], hooks=False)
         assemble(folders[1], hooks=False, changed={"reveal-worker.js": "\n// changed\n"})
         contents = [{name: pathlib.Path(folder, name).read_bytes() for name in os.listdir(folder)
-                     if not name.endswith(".gz")} for folder in folders]
+                     if not name.endswith((".gz", ".br"))} for folder in folders]
         differ = sorted({name.split(".")[0] for name in set(contents[0]) ^ set(contents[1])}
                         | {name for name in set(contents[0]) & set(contents[1]) if contents[0][name] != contents[1][name]})
         # The changed file, the one file that names it (reveal.js), and the three
         # that name those files or all files: main.js, the page and the service worker.
         self.assertEqual(differ, ["index.html", "main", "reveal", "reveal-worker", "sw.js"])
 
-    def test_every_file_is_small(self):
+    def test_a_first_visit_takes_at_most_100_kb(self):
+        # A first visit loads the page and, once the first turn is over, the
+        # service worker keeps every other file: all of them, as nginx sends
+        # them to a browser that takes gzip.
         folder = tempfile.mkdtemp(prefix="tavrolo-site-")
         self.addCleanup(shutil.rmtree, folder, True)
         assemble(folder, hooks=False)
+        served = NginxServed(folder)
+        self.addCleanup(served.stop)
+        sent = {}
         for name in sorted(os.listdir(folder)):
-            with self.subTest(file=name), open(os.path.join(folder, name), "rb") as file:
-                size = len(gzip.compress(file.read(), 9))
-                self.assertLessEqual(size, 100 * 1000, f"{name}: {size} bytes gzip-compressed")
+            if name.endswith((".gz", ".br")):
+                continue
+            request = urllib.request.Request(served.address + name, headers={"Accept-Encoding": "gzip"})
+            with urllib.request.urlopen(request) as answer:
+                sent[name] = len(answer.read())
+        listing = "\n".join(f"{name}: {size:,} bytes" for name, size in sent.items())
+        self.assertLessEqual(sum(sent.values()), 100 * 1000, f"the files as sent:\n{listing}")
+
+
+class LighthouseTest(unittest.TestCase):
+    """What Lighthouse finds to mend in the page as nginx serves it with the
+    shipped configuration, on a phone and on a desktop. Its performance
+    score depends on the machine: it is the benchmark's (--lighthouse)."""
+
+    def test_lighthouse_finds_nothing_to_mend(self):
+        folder = tempfile.mkdtemp(prefix="tavrolo-site-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        assemble(folder, hooks=False)
+        served = NginxServed(folder)
+        self.addCleanup(served.stop)
+        categories = ["accessibility", "best-practices", "seo"]
+        for form_factor in ("mobile", "desktop"):
+            report = lighthouse.run(NODE_MODULES, served.address, form_factor, categories)
+            for category in categories:
+                with self.subTest(form_factor=form_factor, category=category):
+                    self.assertEqual(report.score(category), 100, "\n".join(report.misses(category)))
 
 
 def benchmark(loads=5, turns=10):
@@ -541,6 +580,28 @@ def benchmark(loads=5, turns=10):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def lighthouse_performance(runs=3):
+    """Lighthouse's performance score and its measures, on a phone
+    (Lighthouse's own throttling) and on a desktop: the median of `runs`."""
+    folder = tempfile.mkdtemp(prefix="tavrolo-site-")
+    try:
+        assemble(folder, hooks=False)
+        served = NginxServed(folder)
+        measures = ["first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
+                    "cumulative-layout-shift", "speed-index"]
+        for form_factor in ("mobile", "desktop"):
+            reports = [lighthouse.run(NODE_MODULES, served.address, form_factor, ["performance"])
+                       for _ in range(runs)]
+            reports.sort(key=lambda report: report.score("performance"))
+            middle = reports[len(reports) // 2]
+            print(f"Lighthouse, {form_factor}: performance {middle.score('performance')} (median of {runs}; "
+                  f"{reports[0].score('performance')} to {reports[-1].score('performance')}); "
+                  + ", ".join(f"{measure} {middle.value(measure)}" for measure in measures))
+        served.stop()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def screenshot(path, phone=False):
     """The page as it shows the computer's hand and the first box; or, on a
     phone, Form1 before its first reveal."""
@@ -570,5 +631,8 @@ if __name__ == "__main__":
         sys.exit(0)
     if "--benchmark" in sys.argv:
         benchmark()
+        sys.exit(0)
+    if "--lighthouse" in sys.argv:
+        lighthouse_performance()
         sys.exit(0)
     unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[6:])
