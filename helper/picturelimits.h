@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,18 @@ enum class Status : std::uint8_t {
     NotLimited, // the game could not set the helper's limits, and did not let it run
     NotConfined, // the helper could not wall itself in, and decoded nothing
 };
+
+// Why a file of that many bytes is not read, known by its size alone, with
+// no helper and no clock: an empty file is no picture, and one over the
+// bound is too large.
+constexpr std::optional<Status> refusalOfSize(std::int64_t bytes)
+{
+    if (bytes == 0)
+        return Status::NotAPicture;
+    if (bytes > maxFileBytes)
+        return Status::TooLarge;
+    return std::nullopt;
+}
 
 // Why the file could not be used, as the player's warning says it.
 constexpr std::string_view reason(Status status)

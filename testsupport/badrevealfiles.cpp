@@ -343,6 +343,17 @@ QByteArray contentsOf(BadFile kind)
         return riff;
     }
     case BadFile::JpegXr: return QByteArray("II\xBC\x01\x08\0\0\0", 8) + QByteArray(64, '\0');
+    case BadFile::TooLarge: return "BM" + QByteArray(8 * 1024 * 1024 - 1, '\0');
+    case BadFile::Unreadable: {
+        // A picture the game would show, were it let read it: what keeps it out is its permissions alone.
+        QImage picture(2, 2, QImage::Format_RGB888);
+        picture.fill(Qt::darkGreen);
+        QByteArray bitmap;
+        QBuffer buffer(&bitmap);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        return bitmap;
+    }
     default: return {};
     }
 }

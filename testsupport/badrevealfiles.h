@@ -27,6 +27,7 @@ enum class BadFile {
     DanglingLink,
     NamedPipe,
     LinkToADevice,
+    TooLarge, // a bitmap's mark and then zeros, one byte over the 8 MiB a reveal file may hold
     // Formats the game does not read, whatever Qt's plugins could do with them:
     SvgImageOutsideTheFolder, // a drawing that shows a 12 MB bitmap from another folder
     SvgImageFromANamedPipe, // a drawing whose picture is a named pipe in the folder

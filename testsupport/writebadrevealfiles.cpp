@@ -41,6 +41,7 @@ int main(int argc, char *argv[])
         {BadFile::Tiff, "red.tiff"},
         {BadFile::WebpLikeRiff, "riff.webp"},
         {BadFile::JpegXr, "header.jxr"},
+        {BadFile::TooLarge, "over-8-mib.bmp"},
     };
     for (const auto &file : files) {
         QFile out(folder.filePath(QString::fromLatin1(file.name)));

@@ -330,8 +330,8 @@ helper::FileLook lookAt(const std::wstring &path)
         look.refusal = Status::Folder;
     else if (GetFileType(file.get()) != FILE_TYPE_DISK)
         look.refusal = Status::NotRegularFile;
-    else if (size > helper::maxFileBytes)
-        look.refusal = Status::TooLarge;
+    else
+        look.refusal = helper::refusalOfSize(size);
     look.stamp = {.device = record.dwVolumeSerialNumber,
         .inode = (std::uint64_t {record.nFileIndexHigh} << 32) | record.nFileIndexLow,
         .size = size,

@@ -29,16 +29,15 @@ constexpr Status statusFromErrno(int error)
     }
 }
 
-// Why a file may not be read: only a regular file within the size bound may.
+// Why a file may not be read: only a regular file within the size bound, and
+// not empty, may.
 constexpr std::optional<Status> refusalOf(const struct stat &info)
 {
     if (S_ISDIR(info.st_mode))
         return Status::Folder;
     if (!S_ISREG(info.st_mode))
         return Status::NotRegularFile;
-    if (info.st_size > maxFileBytes)
-        return Status::TooLarge;
-    return std::nullopt;
+    return refusalOfSize(info.st_size);
 }
 
 } // namespace tavrolo::picturehelper

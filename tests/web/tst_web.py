@@ -265,14 +265,9 @@ class WebTest(unittest.TestCase):
             ("a TIFF", "red.tiff", ["not a picture the game can read"]),
             ("a WebP-like RIFF", "riff.webp", ["not a picture the game can read"]),
         ]
-        scratch = tempfile.mkdtemp(prefix="tavrolo-hostile-")
-        self.addCleanup(shutil.rmtree, scratch, True)
-        # The one file the desktop's tables do not make: it needs no maker of pictures.
-        with open(os.path.join(scratch, "over-8-mib.bmp"), "wb") as large:
-            large.write(b"BM" + bytes(8 * 1024 * 1024 + 1))
         for name, file, outcomes in rows:
             with self.subTest(file=name):
-                source = None if file is None else os.path.join(scratch if file == "over-8-mib.bmp" else HOSTILE, file)
+                source = None if file is None else os.path.join(HOSTILE, file)
                 page = self.load(self.serve(self.site(replacements={"pugno.bmp": source})).address, "?draws=0.1",
                                  games_deadline=True)
                 page.wait_for(BOX_OPEN, seconds=10)

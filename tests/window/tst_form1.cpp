@@ -85,6 +85,8 @@ private slots:
     void wholeTurnsThroughTheWindow();
     void revealFilesCannotFreezeOrSwellTheGame_data();
     void revealFilesCannotFreezeOrSwellTheGame();
+    void filesKnownByTheirLookNeedNoHelper_data();
+    void filesKnownByTheirLookNeedNoHelper();
     void eachFileIsDecodedOnce_data();
     void eachFileIsDecodedOnce();
     void keptPicturesFollowTheirFiles_data();
@@ -465,6 +467,46 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame_data()
     // Within every limit; a slow or busy machine may reach the deadline first.
     QTest::newRow("2048 x 2048 progressive JPEG") << BadFile::LargeProgressiveJpeg         << built << QStringList {thePicture(), tookLonger};
     // clang-format on
+}
+
+// A file that cannot be a picture by what a look at its name shows (no such
+// file, a folder, a pipe, an empty or too large file) is refused with no
+// helper, so with no clock: the answer is the same on any machine, however
+// busy. The game is given a helper that cannot start, which would be the
+// warning were one asked.
+void TestForm1::filesKnownByTheirLookNeedNoHelper_data()
+{
+    QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << BadFile::Missing << "there is no such file";
+    QTest::newRow("dangling link") << BadFile::DanglingLink << "there is no such file";
+    QTest::newRow("a folder") << BadFile::Folder << "it is a folder";
+    QTest::newRow("named pipe") << BadFile::NamedPipe << "not a regular file";
+    QTest::newRow("link to a terminal device") << BadFile::LinkToADevice << "not a regular file";
+    QTest::newRow("zero bytes") << BadFile::ZeroBytes << "not a picture the game can read";
+    QTest::newRow("over 8 MiB") << BadFile::TooLarge << "larger than 8 MiB";
+}
+
+void TestForm1::filesKnownByTheirLookNeedNoHelper()
+{
+    QFETCH(BadFile, kind);
+    QFETCH(QString, reason);
+
+    const BadRevealFile badFile(kind);
+    for (const QString &name : revealFiles())
+        QVERIFY(badFile.putInPlaceOf(name));
+    std::ostringstream errors;
+    ListRandom draws({0.1});
+    Form1 form(Form1Setup {QStringLiteral("/nonexistent/helper"), &draws, &errors});
+    playQuickly(form);
+    MessageBoxCloser closer;
+    form.show();
+    QVERIFY(playUntilClosed(closer, 1));
+
+    const QString warnings = QString::fromStdString(errors.str());
+    QCOMPARE(warnings.count(QLatin1Char('\n')), 1);
+    QVERIFY2(warnings.contains(QStringLiteral("\"pugno.bmp\"")), qPrintable(warnings));
+    QVERIFY2(warnings.contains(reason), qPrintable(warnings));
 }
 
 namespace {
