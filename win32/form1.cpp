@@ -104,7 +104,8 @@ LRESULT CALLBACK paintNothing(
 Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
     : m_instance(instance),
       m_timer1(setup.timerKind),
-      m_revealPictures(setup.pictureHelper.empty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper),
+      m_revealPictures(setup.pictureHelper.empty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper,
+          AssignProcessToJobObject, setup.revealDeadlineMilliseconds),
       m_ownWarnings(setup.warnings != nullptr ? nullptr : std::make_unique<WarningStream>()),
       m_warnings(setup.warnings != nullptr ? *setup.warnings : *m_ownWarnings),
       m_beforeEachTick(setup.beforeEachTick),

@@ -28,6 +28,8 @@ struct Form1Setup {
     std::function<void()> afterEachTick; // and after it
     FormTimer::Kind timerKind = FormTimer::Kind::HighResolution; // the plain kind, to test older Windows' path
     std::wstring pictureHelper; // the program that decodes reveal pictures; none: the one installed beside the game
+    // How long a reveal picture's helper has: the game's own, or longer for a test that is not about it.
+    DWORD revealDeadlineMilliseconds = tavrolo::picturehelper::deadlineMilliseconds;
 };
 
 // The game's one window over the Windows API's own controls: the bar, the

@@ -3,6 +3,7 @@
 
 #include "gdihandle.h"
 #include "kernelhandle.h"
+#include "picturelimits.h"
 #include "revealpolicy.h"
 
 #include <windows.h>
@@ -32,8 +33,11 @@ public:
     // How a helper is put in its job before it runs: AssignProcessToJobObject,
     // or, in the tests, a stand-in that fails.
     using JobAssigner = BOOL(WINAPI *)(HANDLE job, HANDLE process);
-    // Another helper program (for the tests).
-    explicit RevealPictureLoader(std::wstring helperProgram, JobAssigner assignToJob = AssignProcessToJobObject);
+    // Another helper program (for the tests); `deadlineMilliseconds`: how long
+    // a helper has to answer once asked, the game's own half second, or longer
+    // for a test that is not about it.
+    explicit RevealPictureLoader(std::wstring helperProgram, JobAssigner assignToJob = AssignProcessToJobObject,
+        DWORD deadlineMilliseconds = tavrolo::picturehelper::deadlineMilliseconds);
     ~RevealPictureLoader();
     RevealPictureLoader(const RevealPictureLoader &) = delete;
     RevealPictureLoader &operator=(const RevealPictureLoader &) = delete;
@@ -72,6 +76,7 @@ private:
     std::wstring m_helperProgram;
     KernelHandle m_helperToken; // the token each helper runs with; none: the game's own
     JobAssigner m_assignToJob;
+    DWORD m_deadlineMilliseconds;
     std::unique_ptr<PictureHelperProcess> m_waitingHelper;
     tavrolo::picturehelper::RevealPolicy<Decoded> m_policy;
     int m_helpersStarted = 0;

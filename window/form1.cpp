@@ -72,7 +72,8 @@ void makeRoomForTheTitle(QMessageBox &box)
 } // namespace
 
 Form1::Form1(const Form1Setup &setup)
-    : m_revealPictures(setup.pictureHelper.isEmpty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper),
+    : m_revealPictures(setup.pictureHelper.isEmpty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper,
+          setup.revealDeadlineMilliseconds),
       m_warnings(setup.warnings != nullptr ? *setup.warnings : std::cerr),
       m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warningLines)
 {

@@ -25,6 +25,8 @@ struct Form1Setup {
     QString pictureHelper; // the program that decodes reveal pictures; empty: the one installed with the game
     tavrolo::RandomSource *random = nullptr; // the computer's draws; none: seeded from the clock
     std::ostream *warnings = nullptr; // what the game says went wrong; none: standard error
+    // How long a reveal picture's helper has: the game's own, or longer for a test that is not about it.
+    int revealDeadlineMilliseconds = tavrolo::picturehelper::deadlineMilliseconds;
 };
 
 // The game's one window: the bar, the three choice buttons, the box that

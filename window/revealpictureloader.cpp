@@ -65,7 +65,8 @@ helper::PictureSize wireBox(const QSize &box)
 
 } // namespace
 
-RevealPictureLoader::RevealPictureLoader(QString helperProgram) : m_helperProgram(std::move(helperProgram))
+RevealPictureLoader::RevealPictureLoader(QString helperProgram, int deadlineMilliseconds)
+    : m_helperProgram(std::move(helperProgram)), m_deadlineMilliseconds(deadlineMilliseconds)
 {
 }
 
@@ -108,7 +109,7 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName
         std::unique_ptr<HelperProcess> helper = std::move(m_waitingHelper);
         if (!helper || !helper->running())
             helper = std::make_unique<HelperProcess>(m_helperProgram);
-        if (!helper->waitForStarted(helper::deadlineMilliseconds)) {
+        if (!helper->waitForStarted(m_deadlineMilliseconds)) {
             const std::string notStarted
                 = helper::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()));
             return helper::HelperGave<Loaded> {{{}, notStarted}, false};
@@ -126,7 +127,7 @@ helper::HelperGave<RevealPictureLoader::Loaded> RevealPictureLoader::askHelper(
     // The game waits for no other child meanwhile: what its children used
     // from here to the helper's end is the helper's.
     const std::int64_t cpuBefore = childrenCpuNs();
-    const QDeadlineTimer deadline(helper::deadlineMilliseconds);
+    const QDeadlineTimer deadline(m_deadlineMilliseconds);
     helper.ask(helper::encodeRequest({box, fileName}), deadline);
 
     // No more than a picture the size of the box is taken from the helper.

@@ -1,6 +1,7 @@
 #ifndef TAVROLO_WINDOW_REVEALPICTURELOADER_H
 #define TAVROLO_WINDOW_REVEALPICTURELOADER_H
 
+#include "picturelimits.h"
 #include "revealpolicy.h"
 
 #include <QByteArray>
@@ -23,7 +24,10 @@ class HelperProcess;
 // not seen before or changed since.
 class RevealPictureLoader {
 public:
-    explicit RevealPictureLoader(QString helperProgram);
+    // `deadlineMilliseconds`: how long a helper has to answer once asked; the
+    // game's own half second, or longer for a test that is not about it.
+    explicit RevealPictureLoader(
+        QString helperProgram, int deadlineMilliseconds = tavrolo::picturehelper::deadlineMilliseconds);
     ~RevealPictureLoader();
     RevealPictureLoader(const RevealPictureLoader &) = delete;
     RevealPictureLoader &operator=(const RevealPictureLoader &) = delete;
@@ -51,6 +55,7 @@ private:
         HelperProcess &helper, const QByteArray &fileName, const QSize &box) const;
 
     QString m_helperProgram;
+    int m_deadlineMilliseconds;
     std::unique_ptr<HelperProcess> m_waitingHelper;
     tavrolo::picturehelper::RevealPolicy<Loaded> m_policy;
 };

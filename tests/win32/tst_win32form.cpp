@@ -42,6 +42,9 @@ using tavrolo::test::Checks;
 
 namespace {
 
+// A helper's deadline for a test that is not about it: one a busy machine meets.
+constexpr DWORD patientDeadline = 10000; // milliseconds
+
 Checks checks;
 HINSTANCE instance = nullptr;
 fs::path samplesFolder; // where the run starts
@@ -888,7 +891,8 @@ void revealPictureBounds()
         {L"huge.bmp", {}, "it is larger than 8 MiB"},
         {L"giant.bmp", {}, "decoding it needs more memory than a picture may take"},
     }};
-    RevealPictureLoader loader;
+    // Not about the deadline: one a busy machine meets.
+    RevealPictureLoader loader(RevealPictureLoader::installedHelper(), AssignProcessToJobObject, patientDeadline);
     for (const Row &row : rows) {
         const std::string name = narrow(row.name);
         const RevealPictureLoader::Loaded loaded = loader.load(row.name, {131, 117}, RGB(240, 240, 240));
@@ -1196,7 +1200,7 @@ void aPictureAtTheLongestPathIsShown()
     fs::create_directories(picture.parent_path());
     fs::copy_file(samplesFolder / L"pugno.bmp", picture);
     checks.compare(systemPathLength(fs::current_path() / picture), std::size_t {4095}, "the picture's path, in bytes");
-    RevealPictureLoader loader;
+    RevealPictureLoader loader(RevealPictureLoader::installedHelper(), AssignProcessToJobObject, patientDeadline);
     const RevealPictureLoader::Loaded loaded = loader.load(picture.native(), {131, 117}, RGB(240, 240, 240));
     checks.compare(loaded.failure, std::string(), "no failure");
     checks.verify(loaded.bitmap != nullptr, "the picture is shown");

@@ -41,6 +41,9 @@ QString samplesFolder()
     return qEnvironmentVariable("TAVROLO_TEST_SAMPLES", QStringLiteral(TAVROLO_SAMPLES_DIR));
 }
 
+// A helper's deadline for a test that is not about it: one a busy machine meets.
+constexpr int patientDeadline = 10000; // milliseconds
+
 // The names of the computer's three reveal pictures.
 QStringList revealFiles()
 {
@@ -381,7 +384,7 @@ void TestForm1::wholeTurnsThroughTheWindow()
 {
     ListRandom draws({0.1, 0.5, 0.9});
     std::ostringstream warnings;
-    Form1 form(Form1Setup {builtPictureHelper(), &draws, &warnings});
+    Form1 form(Form1Setup {builtPictureHelper(), &draws, &warnings, patientDeadline});
     auto *timer = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
     QSignalSpy ticks(timer, &FormTimer::tick);
     MessageBoxCloser closer;
@@ -733,7 +736,7 @@ void TestForm1::eachFileIsDecodedOnce()
     // Fist, scissors, paper, and again, ten turns in all.
     ListRandom draws({0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1});
     std::ostringstream errors;
-    Form1 form(Form1Setup {helper.program(), &draws, &errors});
+    Form1 form(Form1Setup {helper.program(), &draws, &errors, patientDeadline});
     playQuickly(form);
     MessageBoxCloser closer;
     form.show();
@@ -790,7 +793,7 @@ void TestForm1::keptPicturesFollowTheirFiles()
     const CountedHelper helper;
     ListRandom draws({0.1});
     std::ostringstream errors;
-    Form1 form(Form1Setup {helper.program(), &draws, &errors});
+    Form1 form(Form1Setup {helper.program(), &draws, &errors, patientDeadline});
     playQuickly(form);
     MessageBoxCloser closer;
     int helpersBefore = 0;
