@@ -359,8 +359,11 @@ RevealPictureLoader::RevealPictureLoader() : RevealPictureLoader(installedHelper
 {
 }
 
-RevealPictureLoader::RevealPictureLoader(std::wstring helperProgram, JobAssigner assignToJob, DWORD deadlineMilliseconds)
-    : m_helperProgram(std::move(helperProgram)), m_helperToken(loweredToken()), m_assignToJob(assignToJob),
+RevealPictureLoader::RevealPictureLoader(
+    std::wstring helperProgram, JobAssigner assignToJob, DWORD deadlineMilliseconds)
+    : m_helperProgram(std::move(helperProgram)),
+      m_helperToken(loweredToken()),
+      m_assignToJob(assignToJob),
       m_deadlineMilliseconds(deadlineMilliseconds)
 {
 }
@@ -440,8 +443,7 @@ helper::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
     sendRequest(*started, helper::encodeRequest({box, narrow(path)}));
     const std::array<HANDLE, 2> ends {started->process.get(), reader.wholeSignal()};
     const ULONGLONG askedAt = GetTickCount64();
-    const DWORD woken
-        = WaitForMultipleObjects(ends[1] != nullptr ? 2 : 1, ends.data(), FALSE, m_deadlineMilliseconds);
+    const DWORD woken = WaitForMultipleObjects(ends[1] != nullptr ? 2 : 1, ends.data(), FALSE, m_deadlineMilliseconds);
     // A whole answer is believed only from a helper that then ends, saying it
     // decoded the file: one that writes more, or lingers, is not.
     const ULONGLONG spent = GetTickCount64() - askedAt;

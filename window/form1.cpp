@@ -73,7 +73,7 @@ void makeRoomForTheTitle(QMessageBox &box)
 
 Form1::Form1(const Form1Setup &setup)
     : m_revealPictures(setup.pictureHelper.isEmpty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper,
-          setup.revealDeadlineMilliseconds),
+        setup.revealDeadlineMilliseconds),
       m_warnings(setup.warnings != nullptr ? *setup.warnings : std::cerr),
       m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warningLines)
 {
