@@ -106,10 +106,10 @@ ANALYSIS_SETTINGS=$({ "${analyser[0]}" --version 2>&1; cat .clang-tidy; printf '
 export ANALYSIS_SETTINGS
 
 # The Windows program's sources are compiled by mingw-w64, in the Windows build.
-windows_sources=(win32 helper/windows tests/win32 bench/windows)
+windows_sources=(win32 reveal/windows helper/windows tests/win32 bench/windows)
 not_windows=()
 for folder in "${windows_sources[@]}"; do not_windows+=(-not -path "$folder/*"); done
-mapfile -t sources < <(find game frontend window app helper tools bench tests testsupport -name '*.cpp' "${not_windows[@]}" | sort)
+mapfile -t sources < <(find game frontend window app reveal helper tools bench tests testsupport -name '*.cpp' "${not_windows[@]}" | sort)
 report=$(analyse "$build_dir/compile_commands.json" "${sources[@]}")
 
 windows_build=$build_dir/windows

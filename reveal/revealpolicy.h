@@ -1,5 +1,5 @@
-#ifndef TAVROLO_HELPER_REVEALPOLICY_H
-#define TAVROLO_HELPER_REVEALPOLICY_H
+#ifndef TAVROLO_REVEAL_REVEALPOLICY_H
+#define TAVROLO_REVEAL_REVEALPOLICY_H
 
 #include "keptpictures.h"
 #include "picturelimits.h"

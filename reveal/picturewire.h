@@ -1,5 +1,5 @@
-#ifndef TAVROLO_HELPER_PICTUREWIRE_H
-#define TAVROLO_HELPER_PICTUREWIRE_H
+#ifndef TAVROLO_REVEAL_PICTUREWIRE_H
+#define TAVROLO_REVEAL_PICTUREWIRE_H
 
 #include <cstddef>
 #include <cstdint>
