@@ -109,7 +109,7 @@ export ANALYSIS_SETTINGS
 windows_sources=(win32 reveal/windows helper/windows tests/win32 bench/windows)
 not_windows=()
 for folder in "${windows_sources[@]}"; do not_windows+=(-not -path "$folder/*"); done
-mapfile -t sources < <(find game frontend window app reveal helper tools bench tests testsupport -name '*.cpp' "${not_windows[@]}" | sort)
+mapfile -t sources < <(find game frontendshared window app reveal helper tools bench tests testsupport -name '*.cpp' "${not_windows[@]}" | sort)
 report=$(analyse "$build_dir/compile_commands.json" "${sources[@]}")
 
 windows_build=$build_dir/windows
