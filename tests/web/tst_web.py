@@ -445,16 +445,23 @@ class WebTest(unittest.TestCase):
         self.assertNotEqual(shown, ["Pugno"] * 8, "the computer's hand followed ?draws=")
 
 
+def served_site(test):
+    """The site as served (no tests' script), in a folder of its own, and
+    nginx serving it with the shipped configuration, both until `test` ends."""
+    folder = tempfile.mkdtemp(prefix="tavrolo-site-")
+    test.addCleanup(shutil.rmtree, folder, True)
+    assemble(folder, hooks=False)
+    served = NginxServed(folder)
+    test.addCleanup(served.stop)
+    return folder, served
+
+
 class SiteTest(unittest.TestCase):
     """The site's files and the headers the shipped server setup sends,
     whatever engine plays them."""
 
     def test_the_server_setup_sends_the_pages_headers(self):
-        folder = tempfile.mkdtemp(prefix="tavrolo-site-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        assemble(folder, hooks=False)
-        served = NginxServed(folder)
-        self.addCleanup(served.stop)
+        folder, served = served_site(self)
         named = {pathlib.Path(name).stem.split(".")[0] + pathlib.Path(name).suffix: name for name in os.listdir(folder)}
         year = "public, max-age=31536000, immutable"
         # What is asked for, the type, the caching, and how it comes to a
@@ -509,11 +516,7 @@ class SiteTest(unittest.TestCase):
         # A first visit loads the page and, once the first turn is over, the
         # service worker keeps every other file: all of them, as nginx sends
         # them to a browser that takes gzip.
-        folder = tempfile.mkdtemp(prefix="tavrolo-site-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        assemble(folder, hooks=False)
-        served = NginxServed(folder)
-        self.addCleanup(served.stop)
+        folder, served = served_site(self)
         sent = {}
         for name in sorted(os.listdir(folder)):
             if name.endswith((".gz", ".br")):
@@ -531,11 +534,7 @@ class LighthouseTest(unittest.TestCase):
     score depends on the machine: it is the benchmark's (--lighthouse)."""
 
     def test_lighthouse_finds_nothing_to_mend(self):
-        folder = tempfile.mkdtemp(prefix="tavrolo-site-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        assemble(folder, hooks=False)
-        served = NginxServed(folder)
-        self.addCleanup(served.stop)
+        _, served = served_site(self)
         categories = ["accessibility", "best-practices", "seo"]
         for form_factor in ("mobile", "desktop"):
             report = lighthouse.run(NODE_MODULES, served.address, form_factor, categories)
