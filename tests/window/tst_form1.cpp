@@ -632,14 +632,19 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
         QCOMPARE(shown, QSize(131, 117)); // the picture, as the box shows it
     } else {
         QCOMPARE(shown, QSize(101, 95)); // the button's own picture
-        const QString firstWarning = warnings.section(QLatin1Char('\n'), 0, 0);
-        const QString file = firstWarning.section(QLatin1Char('"'), 1, 1);
-        QVERIFY2(revealFiles().contains(file), qPrintable(warnings));
-        QVERIFY2(std::any_of(outcomes.cbegin(), outcomes.cend(),
-                     [&](const QString &one) { return one != thePicture() && firstWarning.contains(one); }),
-            qPrintable(warnings));
-        QVERIFY2(firstWarning.contains(QDir::currentPath()), qPrintable(warnings));
-        QCOMPARE(warnings.count(QLatin1Char('"') + file + QLatin1Char('"')), 1); // once per file
+        // Each warning names a reveal file, its folder and a sound reason. A
+        // file just written may be read again at the next turn, and where the
+        // deadline decides, a busy machine may give another sound reason then:
+        // each is said once per file and reason, never the same twice.
+        const QStringList lines = warnings.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            QVERIFY2(revealFiles().contains(line.section(QLatin1Char('"'), 1, 1)), qPrintable(warnings));
+            QVERIFY2(std::any_of(outcomes.cbegin(), outcomes.cend(),
+                         [&](const QString &one) { return one != thePicture() && line.contains(one); }),
+                qPrintable(warnings));
+            QVERIFY2(line.contains(QDir::currentPath()), qPrintable(warnings));
+            QVERIFY2(lines.count(line) == 1, qPrintable(warnings));
+        }
     }
     // Whichever outcome: the memory flat and the box on time.
     QVERIFY2(peakNotReset.isEmpty(), qPrintable(peakNotReset));
