@@ -17,8 +17,8 @@ build_dir=$(realpath "$2")
 cd "$3"
 
 case $tool in
-clang-tidy) analyser=(clang-tidy -p "$build_dir" --quiet) ;;
-clazy) analyser=(clazy-standalone -p "$build_dir/compile_commands.json" --checks=level0,level1 --ignore-dirs=/usr/include) ;;
+clang-tidy) analyser=(clang-tidy --quiet) ;;
+clazy) analyser=(clazy-standalone --checks=level0,level1 --ignore-dirs=/usr/include) ;;
 *) echo "unknown analyser: $tool" >&2; exit 2 ;;
 esac
 
@@ -28,22 +28,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Prints "KEY FILE" for each file: a digest of the settings, the file's compile
-# command in `database` and the file as the compiler's preprocessor sees it.
+# commands in `database` and the file as the compiler's preprocessor sees it in
+# each. A file that two targets compile alike (the same text once preprocessed)
+# is analysed once: `reduced` gets a compile database with one command for each
+# text a file compiles to, which the analyser then reads.
 keys() {
-    local database=$1
-    shift
-    python3 - "$database" "$@" <<'PYTHON'
-import concurrent.futures, hashlib, json, os, shlex, subprocess, sys
+    local database=$1 reduced=$2
+    shift 2
+    python3 - "$database" "$reduced" "$@" <<'PYTHON'
+import collections, concurrent.futures, hashlib, json, os, shlex, subprocess, sys
 
-database, files = sys.argv[1], sys.argv[2:]
+database, reduced, files = sys.argv[1], sys.argv[2], sys.argv[3:]
 settings = os.environ["ANALYSIS_SETTINGS"].encode()
-commands = {os.path.realpath(entry["file"]): entry for entry in json.load(open(database))}
+commands = collections.defaultdict(list)
+for entry in json.load(open(database)):
+    commands[os.path.realpath(entry["file"])].append(entry)
 
-def key(name):
-    entry = commands.get(os.path.realpath(name))
-    digest = hashlib.sha256(settings)
-    if entry is None:
-        return None
+def preprocessed(entry):
     arguments = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
     if os.path.basename(arguments[0]) == "ccache":
         arguments = arguments[1:]
@@ -55,15 +56,29 @@ def key(name):
             skip = True
         elif argument != "-c":
             preprocess.append(argument)
-    text = subprocess.run(preprocess + ["-E", "-P", "-o", "-"], cwd=entry["directory"],
+    return subprocess.run(preprocess + ["-E", "-P", "-o", "-"], cwd=entry["directory"],
                           capture_output=True, check=False).stdout
-    digest.update(entry["command"].encode() if "command" in entry else repr(arguments).encode())
-    digest.update(text)
-    return digest.hexdigest()
+
+def key(name):
+    """The file's key and the commands that give each of its texts, or None where it is not built."""
+    variants = {}
+    for entry in commands.get(os.path.realpath(name), []):
+        variants.setdefault(hashlib.sha256(preprocessed(entry)).hexdigest(), entry)
+    if not variants:
+        return None, []
+    digest = hashlib.sha256(settings)
+    for text, entry in sorted(variants.items()):
+        digest.update(text.encode())
+        digest.update(entry["command"].encode() if "command" in entry else repr(entry["arguments"]).encode())
+    return digest.hexdigest(), list(variants.values())
 
 with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
-    for name, digest in zip(files, pool.map(key, files)):
-        print(digest or "unknown", name)
+    results = list(pool.map(key, files))
+os.makedirs(reduced, exist_ok=True)
+with open(os.path.join(reduced, "compile_commands.json"), "w") as out:
+    json.dump([entry for _, entries in results for entry in entries], out)
+for name, (digest, _) in zip(files, results):
+    print(digest or "unknown", name)
 PYTHON
 }
 
@@ -74,6 +89,8 @@ PYTHON
 analyse() {
     local database=$1
     shift
+    local reduced
+    reduced=$(mktemp -d -p "$work")
     local to_analyse=() not_built=()
     local key file
     while read -r key file; do
@@ -82,11 +99,14 @@ analyse() {
         elif [ ! -e "$cache/$key" ]; then
             to_analyse+=("$key $file")
         fi
-    done < <(keys "$database" "$@")
+    done < <(keys "$database" "$reduced" "$@")
     echo "$tool: $# files, ${#to_analyse[@]} changed since they were last found clean" >&2
     [ ${#not_built[@]} -eq 0 ] || echo "$tool: not built here, so not analysed: ${not_built[*]}" >&2
     [ ${#to_analyse[@]} -eq 0 ] && return 0
     export tool cache work
+    # Each analyser is told where the compile database is in its own way.
+    local told=(-p "$reduced")
+    [ "$tool" = clazy ] && told=(-p "$reduced/compile_commands.json")
     # xargs puts each file's key and name after the analyser's words.
     printf '%s\n' "${to_analyse[@]}" | xargs -P "$(nproc)" -L 1 bash -c '
         words=("$@")
@@ -98,7 +118,7 @@ analyse() {
         elif [ "$status" -ne 0 ]; then
             echo "$file: $tool exited with status $status" >>"$out"
         fi
-        [ "$status" -eq 0 ] && ! grep -qE ": (warning|error):" "$out" || cat "$out"' analyse-one "${analyser[@]}"
+        [ "$status" -eq 0 ] && ! grep -qE ": (warning|error):" "$out" || cat "$out"' analyse-one "${analyser[@]}" "${told[@]}"
 }
 
 # The analyser's version and settings belong to every file's key.
@@ -121,7 +141,7 @@ words = shlex.split(json.load(open(sys.argv[1]))[0]["command"])
 print(next(word for word in words if os.path.basename(word) != "ccache"))' "$windows_build/compile_commands.json")
     mapfile -t headers < <("$compiler" -xc++ -E -v - </dev/null 2>&1 |
         sed -n '/#include <...> search starts here:/,/End of search list/{s/^ //p}' | grep '^/.*/c++')
-    analyser=(clang-tidy -p "$windows_build" --quiet --extra-arg=--target=x86_64-w64-mingw32)
+    analyser=(clang-tidy --quiet --extra-arg=--target=x86_64-w64-mingw32)
     for folder in "${headers[@]}"; do analyser+=("--extra-arg=-isystem$folder"); done
     ANALYSIS_SETTINGS=$({ clang-tidy --version; cat .clang-tidy; printf '%s\n' "${analyser[@]}"; } | sha256sum)
     report+=$'\n'$(analyse "$windows_build/compile_commands.json" "${windows[@]}")
