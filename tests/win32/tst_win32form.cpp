@@ -250,6 +250,8 @@ struct PlayOptions {
     std::function<void(Form1 &form, int tick)> afterTick; // after each tick, the count so far
     std::function<bool(Form1 &form, int code)> atBox; // as the box is made and shown; true if it handled it
     std::wstring pictureHelper; // none: the one beside the program
+    // The helper's deadline: the game's own only for a row about it.
+    DWORD revealDeadline = patientDeadline;
 };
 
 struct Player {
@@ -298,6 +300,7 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
     setup.warnings = &warnings;
     setup.timerKind = options.timerKind;
     setup.pictureHelper = options.pictureHelper;
+    setup.revealDeadlineMilliseconds = options.revealDeadline;
     setup.afterEachTick = [&] {
         Played &played = watching.played;
         ++played.ticks;
@@ -1021,6 +1024,7 @@ void hostileFilesCannotFreezeOrSwellTheGame()
 
         PlayOptions options;
         options.pictureHelper = row.helper.wstring();
+        options.revealDeadline = tavrolo::picturehelper::deadlineMilliseconds;
         LARGE_INTEGER frequency {};
         LARGE_INTEGER filling {};
         LONGLONG revealMilliseconds = -1;
