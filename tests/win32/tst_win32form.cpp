@@ -301,20 +301,32 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
     setup.timerKind = options.timerKind;
     setup.pictureHelper = options.pictureHelper;
     setup.revealDeadlineMilliseconds = options.revealDeadline;
+    // A game that has stopped ticks no more: when no tick has come for half a
+    // minute, the window closes all the same. Each tick puts that off, so a
+    // long game on a busy machine is not cut short.
+    UINT_PTR watchdog = 0;
+    const auto putOffWatchdog = [&watchdog] {
+        if (watchdog != 0)
+            KillTimer(nullptr, watchdog);
+        watchdog = SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (player != nullptr)
+                DestroyWindow(player->form);
+        });
+    };
+    putOffWatchdog();
     setup.afterEachTick = [&] {
+        putOffWatchdog();
         Played &played = watching.played;
         ++played.ticks;
         played.ticksInModalLoops += inModalLoop() ? 1 : 0;
         if (options.afterTick)
             options.afterTick(*watching.game, played.ticks);
-        if (played.ticksAtBox.size() >= watching.boxes)
-            DestroyWindow(watching.form); // the loop ends with the window
+        // The loop ends with the window: once the boxes came, or a whole turn
+        // of ticks after they should have.
+        const int tickBound = 50 * (static_cast<int>(watching.boxes) + 1);
+        if (played.ticksAtBox.size() >= watching.boxes || played.ticks >= tickBound)
+            DestroyWindow(watching.form);
     };
-    // A game that has stopped ticks no more: after half a minute the window closes all the same.
-    const UINT_PTR watchdog = SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (player != nullptr)
-            DestroyWindow(player->form);
-    });
     const HHOOK hook = SetWindowsHookExW(WH_CBT, watchBoxes, nullptr, GetCurrentThreadId());
     {
         Form1 form(instance, setup);
