@@ -627,24 +627,25 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
 
     const QSize shown = closer.seen.at(2).imageSize;
     const QString warnings = QString::fromStdString(errors.str());
-    if (warnings.isEmpty()) {
-        QVERIFY2(outcomes.contains(thePicture()), "the picture was shown, with no warning");
-        QCOMPARE(shown, QSize(131, 117)); // the picture, as the box shows it
+    if (shown == QSize(131, 117)) { // the picture, as the box shows it
+        QVERIFY2(outcomes.contains(thePicture()), "the picture was shown where it must be refused");
     } else {
         QCOMPARE(shown, QSize(101, 95)); // the button's own picture
-        // Each warning names a reveal file, its folder and a sound reason. A
-        // file just written may be read again at the next turn, and where the
-        // deadline decides, a busy machine may give another sound reason then:
-        // each is said once per file and reason, never the same twice.
-        const QStringList lines = warnings.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString &line : lines) {
-            QVERIFY2(revealFiles().contains(line.section(QLatin1Char('"'), 1, 1)), qPrintable(warnings));
-            QVERIFY2(std::any_of(outcomes.cbegin(), outcomes.cend(),
-                         [&](const QString &one) { return one != thePicture() && line.contains(one); }),
-                qPrintable(warnings));
-            QVERIFY2(line.contains(QDir::currentPath()), qPrintable(warnings));
-            QVERIFY2(lines.count(line) == 1, qPrintable(warnings));
-        }
+        QVERIFY2(!warnings.isEmpty(), "the game's own picture, with nothing said");
+    }
+    // Each warning names a reveal file, its folder and a sound reason. A file
+    // just written may be read again at the next turn, and where the deadline
+    // decides, a busy machine may give another sound outcome then (a picture
+    // shown, then a reason; or two reasons): each is said once per file and
+    // reason, never the same twice.
+    const QStringList lines = warnings.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        QVERIFY2(revealFiles().contains(line.section(QLatin1Char('"'), 1, 1)), qPrintable(warnings));
+        QVERIFY2(std::any_of(outcomes.cbegin(), outcomes.cend(),
+                     [&](const QString &one) { return one != thePicture() && line.contains(one); }),
+            qPrintable(warnings));
+        QVERIFY2(line.contains(QDir::currentPath()), qPrintable(warnings));
+        QVERIFY2(lines.count(line) == 1, qPrintable(warnings));
     }
     // Whichever outcome: the memory flat and the box on time.
     QVERIFY2(peakNotReset.isEmpty(), qPrintable(peakNotReset));
