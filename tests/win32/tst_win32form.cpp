@@ -314,6 +314,9 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
         });
     };
     putOffWatchdog();
+    // The loop ends with the window: once the boxes came, or a whole turn of
+    // ticks after they should have.
+    const int tickBound = 50 * (static_cast<int>(boxes) + 1);
     setup.afterEachTick = [&] {
         putOffWatchdog();
         Played &played = watching.played;
@@ -321,9 +324,6 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
         played.ticksInModalLoops += inModalLoop() ? 1 : 0;
         if (options.afterTick)
             options.afterTick(*watching.game, played.ticks);
-        // The loop ends with the window: once the boxes came, or a whole turn
-        // of ticks after they should have.
-        const int tickBound = 50 * (static_cast<int>(watching.boxes) + 1);
         if (played.ticksAtBox.size() >= watching.boxes || played.ticks >= tickBound)
             DestroyWindow(watching.form);
     };
