@@ -7,7 +7,12 @@ namespace tavrolo {
 void ClockSeededRandom::seedFromClock()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    m_engine.seed(static_cast<std::uint64_t>(now.count()));
+    seed(static_cast<std::uint64_t>(now.count()));
+}
+
+void ClockSeededRandom::seed(std::uint64_t value)
+{
+    m_engine.seed(value);
 }
 
 double ClockSeededRandom::next()

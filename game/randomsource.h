@@ -24,6 +24,8 @@ public:
 class ClockSeededRandom final : public RandomSource {
 public:
     void seedFromClock() override;
+    // The same draws follow the same seed, whenever and wherever.
+    void seed(std::uint64_t value);
     [[nodiscard]] double next() override;
 
 private:

@@ -50,6 +50,7 @@ private slots:
     void buttonPressedAtTheRevealDecides();
     void drawMapsToAHand_data();
     void drawMapsToAHand();
+    void defaultSourceDrawsEveryHand_data();
     void defaultSourceDrawsEveryHand();
     void unusableRevealFileFallsBackToTheGamesPicture();
     void faultEndsTheTickAsAnError_data();
@@ -186,10 +187,23 @@ void TestTurnCycle::drawMapsToAHand()
     QCOMPARE(QString::fromStdString(game.form.caption), caption);
 }
 
+void TestTurnCycle::defaultSourceDrawsEveryHand_data()
+{
+    QTest::addColumn<quint64>("seed");
+
+    // Fixed seeds, so that a failure comes back at every run: the game's own
+    // seed is the clock's, which no run sees twice.
+    QTest::newRow("seed 0") << quint64 {0};
+    QTest::newRow("seed 1") << quint64 {1};
+    QTest::newRow("a clock's nanoseconds") << quint64 {1'797'292'800'000'000'000};
+    QTest::newRow("every bit set") << ~quint64 {0};
+}
+
 void TestTurnCycle::defaultSourceDrawsEveryHand()
 {
+    QFETCH(quint64, seed);
     ClockSeededRandom random;
-    random.seedFromClock();
+    random.seed(seed);
     std::array<int, 3> drawn {};
     for (int i = 0; i < 3000; ++i) {
         const double r = random.next();
