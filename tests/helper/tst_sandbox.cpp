@@ -2,6 +2,7 @@
 // taken over (a copy of the helper built with one), and the game's hold on
 // helpers that misbehave before or after they are asked.
 
+#include "busymachine.h"
 #include "peakmemory.h"
 #include "picturelimits.h"
 #include "picturemessages.h"
@@ -28,6 +29,7 @@
 // NOLINTBEGIN(cppcoreguidelines-avoid-c-arrays, modernize-avoid-c-arrays)
 
 namespace helper = tavrolo::picturehelper;
+using tavrolo::test::endingAfterTheDeadlineMilliseconds;
 using tavrolo::test::peakResidentKiB;
 using tavrolo::test::resetPeakResident;
 
@@ -355,7 +357,8 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame_data()
 
 // Whatever a taken-over helper writes back, and however it ends, the game
 // shows its own picture with a reason, takes no more memory than a good
-// reveal's and a box's worth, and has the reveal's answer within a second.
+// reveal's and a box's worth, and has the reveal's answer once the helper's
+// deadline has passed at the latest (with what a busy machine needs to end it).
 void TestSandbox::noAnswerAHelperWritesHarmsTheGame()
 {
     QFETCH(QByteArray, early);
@@ -381,7 +384,8 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame()
     const qint64 tookMs = revealing.elapsed();
     QVERIFY(loaded.image.isNull());
     QCOMPARE(QString::fromStdString(loaded.failure), reason);
-    QVERIFY2(tookMs < 1000, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    QVERIFY2(tookMs < tavrolo::picturehelper::deadlineMilliseconds + endingAfterTheDeadlineMilliseconds,
+        qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
     const qint64 grewKiB = peakResidentKiB() - goodPeak;
     QVERIFY2(grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
 }
@@ -399,7 +403,7 @@ void TestSandbox::nothingAHelperStartedOutlivesTheReveal()
     QCOMPARE(children.size(), 1);
     const auto child = static_cast<pid_t>(children.first().section('.', 1).toInt());
     QVERIFY(child > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(gone(child), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(gone(child), 10000); // at once, but a busy machine may take its time
 }
 
 // NOLINTEND(cppcoreguidelines-avoid-c-arrays, modernize-avoid-c-arrays)

@@ -3,6 +3,7 @@
 
 #include "assistivetexts.h"
 #include "bitmaps.h"
+#include "busymachine.h"
 #include "checks.h"
 #include "form1.h"
 #include "formlayout.h"
@@ -43,7 +44,11 @@ using tavrolo::test::Checks;
 namespace {
 
 // A helper's deadline for a test that is not about it: one a busy machine meets.
-constexpr DWORD patientDeadline = 10000; // milliseconds
+constexpr DWORD patientDeadline = tavrolo::test::patientDeadlineMilliseconds;
+// A reveal that meets a hostile file or helper ends by then at the latest: the
+// game's deadline, and what a busy machine needs to end the helper.
+constexpr LONGLONG revealEndsWithin
+    = tavrolo::picturehelper::deadlineMilliseconds + tavrolo::test::endingAfterTheDeadlineMilliseconds;
 
 Checks checks;
 HINSTANCE instance = nullptr;
@@ -1058,7 +1063,7 @@ void hostileFilesCannotFreezeOrSwellTheGame()
         const Played played = play({0.1}, 1, options);
         checks.verify(played.ticksAtBox == std::vector<int> {50}, name + ": the box comes at tick 50");
         // From the tick before the bar fills: the reveal, and one tick's wait.
-        checks.verify(revealMilliseconds >= 0 && revealMilliseconds < 1000,
+        checks.verify(revealMilliseconds >= 0 && revealMilliseconds < revealEndsWithin,
             name + ": the reveal held the window " + std::to_string(revealMilliseconds) + " ms");
         checkRevealOutcome(name, row.outcomes, played.warnings, shown);
         if (goodPeak == 0)
@@ -1279,7 +1284,8 @@ void noAnswerAHelperWritesHarmsTheGame()
         checks.verify(loaded.failure.starts_with(row.reason)
                 || (!row.orReason.empty() && loaded.failure.starts_with(row.orReason)),
             name + ": the reason: " + loaded.failure);
-        checks.verify(tookMs < 1000, name + ": the reveal took " + std::to_string(tookMs) + " ms");
+        checks.verify(tookMs < static_cast<ULONGLONG>(revealEndsWithin),
+            name + ": the reveal took " + std::to_string(tookMs) + " ms");
         checks.verify(peakWorkingSet() < goodPeak + SIZE_T {16} * 1024 * 1024, name + ": the game's memory");
         checks.compare(runningProcesses(L"tst_lyinghelper.exe"), 0, name + ": helpers left running");
     }

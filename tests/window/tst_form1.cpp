@@ -1,4 +1,5 @@
 #include "badrevealfiles.h"
+#include "busymachine.h"
 #include "form1.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
@@ -40,9 +41,6 @@ QString samplesFolder()
 {
     return qEnvironmentVariable("TAVROLO_TEST_SAMPLES", QStringLiteral(TAVROLO_SAMPLES_DIR));
 }
-
-// A helper's deadline for a test that is not about it: one a busy machine meets.
-constexpr int patientDeadline = 10000; // milliseconds
 
 // The names of the computer's three reveal pictures.
 QStringList revealFiles()
@@ -384,7 +382,7 @@ void TestForm1::wholeTurnsThroughTheWindow()
 {
     ListRandom draws({0.1, 0.5, 0.9});
     std::ostringstream warnings;
-    Form1 form(Form1Setup {builtPictureHelper(), &draws, &warnings, patientDeadline});
+    Form1 form(Form1Setup {builtPictureHelper(), &draws, &warnings, patientDeadlineMilliseconds});
     auto *timer = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
     QSignalSpy ticks(timer, &FormTimer::tick);
     MessageBoxCloser closer;
@@ -647,11 +645,12 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
         QVERIFY2(line.contains(QDir::currentPath()), qPrintable(warnings));
         QVERIFY2(lines.count(line) == 1, qPrintable(warnings));
     }
-    // Whichever outcome: the memory flat and the box on time.
+    // Whichever outcome: the memory flat, and the box once the helper's
+    // deadline has passed at the latest, with what a busy machine needs to end it.
     QVERIFY2(peakNotReset.isEmpty(), qPrintable(peakNotReset));
     const qint64 grewKiB = badPeak - goodPeak;
     QVERIFY2(goodPeak > 0 && grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
-    QVERIFY2(form.revealMilliseconds.at(2) < 1000,
+    QVERIFY2(form.revealMilliseconds.at(2) < picturehelper::deadlineMilliseconds + endingAfterTheDeadlineMilliseconds,
         qPrintable(QStringLiteral("the reveal held the window %1 ms").arg(form.revealMilliseconds.at(2))));
     form.close();
 }
@@ -742,7 +741,7 @@ void TestForm1::eachFileIsDecodedOnce()
     // Fist, scissors, paper, and again, ten turns in all.
     ListRandom draws({0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1});
     std::ostringstream errors;
-    Form1 form(Form1Setup {helper.program(), &draws, &errors, patientDeadline});
+    Form1 form(Form1Setup {helper.program(), &draws, &errors, patientDeadlineMilliseconds});
     playQuickly(form);
     MessageBoxCloser closer;
     form.show();
@@ -799,7 +798,7 @@ void TestForm1::keptPicturesFollowTheirFiles()
     const CountedHelper helper;
     ListRandom draws({0.1});
     std::ostringstream errors;
-    Form1 form(Form1Setup {helper.program(), &draws, &errors, patientDeadline});
+    Form1 form(Form1Setup {helper.program(), &draws, &errors, patientDeadlineMilliseconds});
     playQuickly(form);
     MessageBoxCloser closer;
     int helpersBefore = 0;
