@@ -113,13 +113,7 @@ class NginxServed:
         shutil.copyfile(NGINX_CONF, os.path.join(self.prefix, "nginx.conf"))
         self.process = subprocess.Popen(["nginx", "-p", self.prefix + "/", "-c", "nginx.conf"],
                                         stderr=subprocess.PIPE, start_new_session=True)
-        end = time.monotonic() + 30
-        while True:
-            with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), timeout=1):
-                break
-            if self.process.poll() is not None or time.monotonic() > end:
-                raise RuntimeError(f"nginx did not start: {self.process.stderr.read().decode(errors='replace')}")
-            time.sleep(0.02)
+        wait_for_port(port, self.process)
 
     def stop(self):
         """Stops serving: the page is then as with no network."""
@@ -128,6 +122,20 @@ class NginxServed:
             self.process.wait(30)
         self.process.stderr.close()
         shutil.rmtree(self.prefix, ignore_errors=True)
+
+
+def wait_for_port(port, process, seconds=30):
+    """Returns once something answers on the port, or fails with what the
+    process said if it ended first or took longer than `seconds`."""
+    end = time.monotonic() + seconds
+    while True:
+        with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), timeout=1):
+            return
+        if process.poll() is not None or time.monotonic() > end:
+            process.kill()
+            said = process.communicate()[1 if process.stderr else 0] or b""
+            raise RuntimeError(f"the server did not start: {said.decode(errors='replace')}")
+        time.sleep(0.02)
 
 
 def free_port():

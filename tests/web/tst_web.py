@@ -22,6 +22,7 @@ import os
 import pathlib
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -526,6 +527,30 @@ class SiteTest(unittest.TestCase):
                 sent[name] = len(answer.read())
         listing = "\n".join(f"{name}: {size:,} bytes" for name, size in sent.items())
         self.assertLessEqual(sum(sent.values()), 100 * 1000, f"the files as sent:\n{listing}")
+
+    def test_serve_serves_a_site_in_a_folder_only_its_owner_may_enter(self):
+        # tools/serve-site, which tools/setup serve runs on the site it builds,
+        # on a site in a folder as a clone under /root is: its owner alone may
+        # enter it, and nginx, started as root, reads files in workers of another user.
+        private = tempfile.mkdtemp(prefix="tavrolo-private-")
+        self.addCleanup(shutil.rmtree, private, True)
+        os.chmod(private, 0o700)
+        site = os.path.join(private, "site")
+        os.mkdir(site)
+        assemble(site, hooks=False)
+        port = siteserver.free_port()
+        serving = subprocess.Popen([HERE.parent.parent / "tools" / "serve-site", site, str(port)],
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
+        self.addCleanup(serving.stdout.close)
+        self.addCleanup(serving.wait, 30)
+        self.addCleanup(os.killpg, serving.pid, signal.SIGTERM)
+        address = f"http://127.0.0.1:{port}/"
+        siteserver.wait_for_port(port, serving)
+        for path in ("", "index.html", "pugno.bmp"):
+            with self.subTest(path=path), urllib.request.urlopen(address + path) as answer:
+                self.assertEqual(answer.status, 200)
+                expected = pathlib.Path(site, path or "index.html").read_bytes()
+                self.assertEqual(answer.read(), expected)
 
 
 class LighthouseTest(unittest.TestCase):
