@@ -621,6 +621,18 @@ def lighthouse_performance(runs=3):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def wait_until_painted(page):
+    """Returns once every picture of the page is decoded and a frame has been
+    painted with them: the next frame's start follows the last one's paint."""
+    page.run_script("""
+        globalThis.tavroloPainted = false;
+        Promise.all([...document.images].map((picture) => picture.decode().catch(() => {})))
+            .then(() => requestAnimationFrame(() => requestAnimationFrame(() => {
+                globalThis.tavroloPainted = true;
+            })));""")
+    page.wait_for("globalThis.tavroloPainted === true")
+
+
 def screenshot(path, phone=False):
     """The page as it shows the computer's hand and the first box; or, on a
     phone, Form1 before its first reveal."""
@@ -636,7 +648,7 @@ def screenshot(path, phone=False):
             page = engine.open_page(width=413, height=330, scale=1 if ENGINE == "webkit" else 2)
             page.navigate(served.address + "?draws=0.5")
             page.wait_for(f"globalThis.tavroloTest !== undefined && {BOX_OPEN}")
-        time.sleep(0.3)  # for the pictures to be painted, not for the game
+        wait_until_painted(page)
         page.screenshot(path)
         served.stop()
     finally:
