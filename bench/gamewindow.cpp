@@ -4,6 +4,7 @@
 
 #include "form1.h"
 #include "formprogressbar.h"
+#include "formtimer.h"
 #include "messageboxcloser.h"
 #include "probe.h"
 #include "repaintpath.h"
@@ -177,20 +178,20 @@ void compareLooks(ProbedForm &form)
 // Calls the tick handler of a hidden window directly, timing every call but the reveals.
 void timeTheHandler(ProbedForm &form, int turns)
 {
-    tavrolo::TurnCycle &cycle = form.turnCycle();
+    auto *const timer1 = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
+    const auto *const bar = form.findChild<QProgressBar *>(QStringLiteral("pb1"));
     std::int64_t totalNs = 0;
     int calls = 0;
     // The tick that takes the bar to full is the reveal.
-    const auto revealComesNext
-        = [&cycle] { return static_cast<float>(cycle.barStep() + 1) == tavrolo::TurnCycle::barFull; };
+    const auto revealComesNext = [bar] { return bar->value() + 1 == static_cast<int>(tavrolo::TurnCycle::barFull); };
     for (int turn = 0; turn < turns; ++turn) {
         while (!revealComesNext()) {
             const Clock::time_point start = Clock::now();
-            cycle.Timer1_Timer();
+            emit timer1->tick();
             totalNs += bench::nanoseconds(Clock::now()) - bench::nanoseconds(start);
             ++calls;
         }
-        cycle.Timer1_Timer();
+        emit timer1->tick();
     }
     std::cout << "handler_ns " << totalNs << ' ' << calls << std::endl;
 }

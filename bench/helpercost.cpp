@@ -87,11 +87,11 @@ int main(int argc, char *argv[])
         const double cpuBefore = childrenCpuMs();
         {
             RevealPictureLoader loader(helper); // nothing kept from round to round
-            loader.startHelperAheadFor({"pugno.bmp"}, QSize(131, 117));
+            loader.startHelperAheadFor({"pugno.bmp"}, {131, 117});
             QThread::msleep(200); // the game's lead: ten ticks
             QElapsedTimer reveal;
             reveal.start();
-            if (loader.load("pugno.bmp", QSize(131, 117)).image.isNull()) {
+            if (loader.load("pugno.bmp", {131, 117}).image.isNull()) {
                 std::fprintf(stderr, "helpercost: the helper gave no picture\n");
                 return 1;
             }

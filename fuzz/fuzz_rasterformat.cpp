@@ -13,16 +13,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view start(reinterpret_cast<const char *>(data), size);
-    if (const auto format = tavrolo::picturehelper::rasterFormatOf(start)) {
-        const auto &known = tavrolo::picturehelper::rasterFormats;
+    if (const auto format = tavrolo::reveal::rasterFormatOf(start)) {
+        const auto &known = tavrolo::reveal::rasterFormats;
         if (std::find(known.begin(), known.end(), *format) == known.end())
             std::abort();
     }
     // Only a picture of the six formats claims a size.
-    if (tavrolo::picturehelper::claimedSizeOf(start) && !tavrolo::picturehelper::rasterFormatOf(start))
+    if (tavrolo::reveal::claimedSizeOf(start) && !tavrolo::reveal::rasterFormatOf(start))
         std::abort();
     // The scans are counted no further than one past the most asked for.
-    if (tavrolo::picturehelper::jpegScanCount(start, 3) > 4)
+    if (tavrolo::reveal::jpegScanCount(start, 3) > 4)
         std::abort();
     return 0;
 }

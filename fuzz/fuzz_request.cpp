@@ -11,23 +11,23 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace helper = tavrolo::picturehelper;
+namespace reveal = tavrolo::reveal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    for (const std::size_t longest : {helper::maxRequestBytes, helper::maxWholePathRequestBytes}) {
-        if (const auto request = helper::decodeRequest(bytes, longest)) {
-            if (helper::encodeRequest(*request) != bytes || request->box.width == 0 || request->box.height == 0
-                || request->box.width > helper::largestBox || request->box.height > helper::largestBox)
+    for (const std::size_t longest : {reveal::maxRequestBytes, reveal::maxWholePathRequestBytes}) {
+        if (const auto request = reveal::decodeRequest(bytes, longest)) {
+            if (reveal::encodeRequest(*request) != bytes || request->box.width == 0 || request->box.height == 0
+                || request->box.width > reveal::largestBox || request->box.height > reveal::largestBox)
                 std::abort();
         }
     }
-    const auto wire = helper::decodeRequest(bytes);
-    const auto qt = helper::decodeRequest(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const auto wire = reveal::decodeRequest(bytes);
+    const auto qt = reveal::decodeRequest(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (wire.has_value() != qt.has_value())
         std::abort();
-    if (qt && helper::encodeRequest(*qt) != QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))
+    if (qt && reveal::encodeRequest(*qt) != QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))
         std::abort();
     return 0;
 }

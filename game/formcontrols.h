@@ -2,9 +2,11 @@
 #define TAVROLO_GAME_FORMCONTROLS_H
 
 #include "hand.h"
+#include "pixelsize.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavrolo {
 
@@ -20,8 +22,8 @@ public:
     virtual ~Picture() = default;
 };
 
-// What loading a picture file gave: a picture, none (for the empty name),
-// or the reason the file could not be used.
+// What reading a reveal file gave: a picture, or the reason the file could
+// not be used.
 struct PictureLoad {
     std::unique_ptr<Picture> picture;
     std::string failure; // empty when the load succeeded
@@ -29,8 +31,10 @@ struct PictureLoad {
     [[nodiscard]] bool failed() const { return !failure.empty(); }
 };
 
-// The controls of the game window, as the turn cycle reads and writes them.
-// The window implements this with real widgets, the tests with a fake.
+// The controls of the game window, as the turn cycle reads and writes them,
+// and the reading of its reveal pictures. Each call only does what it says:
+// the turn cycle decides when and with what. The window implements this with
+// real widgets, the tests with a fake.
 class FormControls {
 public:
     FormControls() = default;
@@ -56,9 +60,17 @@ public:
     // True exactly for the pressed choice button.
     [[nodiscard]] virtual bool optionValue(ChoiceButton button) const = 0;
 
-    // Loads a picture file by the name given (a bare name is looked for in the
-    // current folder); the empty name gives no picture and no failure.
-    [[nodiscard]] virtual PictureLoad loadPicture(const std::string &fileName) = 0;
+    // Image1's inside in the screen's own pixels, which its pictures are read at.
+    [[nodiscard]] virtual PixelSize imagePixels() const = 0;
+    // Makes the reader of reveal pictures ready for these files (bare names,
+    // from the current folder) at this size, so that its start is over by the
+    // time one is asked for; a reader already waiting, or files that would
+    // need none, leave it as it is.
+    virtual void prepareRevealReader(const std::vector<std::string> &fileNames, PixelSize size) = 0;
+    // Reads the reveal file of that bare name from the current folder as the
+    // picture of the computer's `hand`, no larger than `size` (a larger one
+    // comes back scaled to it), or says why it cannot be used.
+    [[nodiscard]] virtual PictureLoad loadRevealPicture(const std::string &fileName, Hand hand, PixelSize size) = 0;
     // The window's own picture of a hand, used when a reveal file cannot be.
     [[nodiscard]] virtual std::unique_ptr<Picture> builtInPicture(Hand hand) = 0;
     // Puts a picture into Image1, stretched to the box; null empties the box.

@@ -9,8 +9,8 @@
 
 // Form1 as every front end builds it: places and sizes in pixels at 96 dots per
 // inch (the layout's twips divided by 15), the order in which the controls are
-// made, and the outcome box's title. Each front end scales the places to its
-// screen.
+// made, and the button pressed when it first shows. Each front end scales the
+// places to its screen.
 namespace tavrolo::formlayout {
 
 struct Size {
@@ -66,13 +66,15 @@ inline constexpr int pressedFrameWidth = 4;
 // buttons in the opposite order, Option1 first.
 inline constexpr std::array choiceButtonsAsMade {ChoiceButton::Option3, ChoiceButton::Option2, ChoiceButton::Option1};
 
+// The first button in the tab order takes the focus when Form1 first shows
+// and, as a platform does for a picture option button that takes the focus,
+// is pressed: a player who has not chosen by the first reveal still gets a
+// game rather than one that has stopped.
+inline constexpr ChoiceButton firstInTabOrder = choiceButtonsAsMade.back();
+
 // The outcome box stands centred under the bar, this far below it, so that the
 // computer's hand stays in sight while the box is open.
 inline constexpr int boxBelowBar = 8;
-
-// The outcome box's title, and the name the game's own messages begin with;
-// the build defines it from the project's.
-inline constexpr std::string_view applicationName = TAVROLO_PRODUCT_NAME;
 
 } // namespace tavrolo::formlayout
 

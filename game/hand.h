@@ -2,7 +2,6 @@
 #define TAVROLO_GAME_HAND_H
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace tavrolo {
@@ -51,16 +50,6 @@ constexpr std::string_view revealFileName(Hand hand)
     case Hand::Paper: return "carta.bmp";
     }
     return {};
-}
-
-// The hand whose reveal picture has that name, if any.
-constexpr std::optional<Hand> handOfRevealFile(std::string_view fileName)
-{
-    for (const Hand hand : allHands) {
-        if (revealFileName(hand) == fileName)
-            return hand;
-    }
-    return std::nullopt;
 }
 
 // The hand's name, as a screen reader says it: of a choice, and of the

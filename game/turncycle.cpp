@@ -1,9 +1,9 @@
 #include "turncycle.h"
 
 #include "formcontrols.h"
-#include "formlayout.h"
 #include "outcome.h"
 #include "printablequote.h"
+#include "productname.h"
 #include "randomsource.h"
 #include "warnings.h"
 
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace tavrolo {
 
@@ -84,8 +85,10 @@ void TurnCycle::Timer1_Timer()
 {
     advanceBar();
     m_form.setBarValue(m_barStep);
-    if (m_form.barValue() != barFull)
+    if (m_form.barValue() != barFull) {
+        readyTheReaderAhead();
         return;
+    }
 
     drawPick();
     showComputerHand();
@@ -100,7 +103,7 @@ void TurnCycle::tick()
     try {
         Timer1_Timer();
     } catch (const std::exception &error) {
-        m_warnings.warn(std::string(formlayout::applicationName) + ": the turn stopped: " + error.what());
+        m_warnings.warn(std::string(productName) + ": the turn stopped: " + error.what());
     }
 }
 
@@ -109,6 +112,20 @@ void TurnCycle::advanceBar()
     if (m_barStep == std::numeric_limits<std::int16_t>::max())
         throw TurnCycleError("the bar's step counter would overflow past 32767");
     ++m_barStep;
+}
+
+// At the game's first tick, so that the first reveal's reader has the whole
+// first turn to start (a program's first start is its slowest), and a few
+// ticks before every reveal.
+void TurnCycle::readyTheReaderAhead()
+{
+    if (m_barStep != 1 && m_barStep != readerLeadStep)
+        return;
+    std::vector<std::string> fileNames;
+    fileNames.reserve(allHands.size());
+    for (const Hand hand : allHands)
+        fileNames.emplace_back(revealFileName(hand));
+    m_form.prepareRevealReader(fileNames, m_form.imagePixels());
 }
 
 void TurnCycle::drawPick()
@@ -150,7 +167,7 @@ void TurnCycle::showComputerHand()
 void TurnCycle::showRevealPicture(Hand hand)
 {
     const std::string fileName(revealFileName(hand));
-    PictureLoad load = m_form.loadPicture(fileName);
+    PictureLoad load = m_form.loadRevealPicture(fileName, hand, m_form.imagePixels());
     if (load.failed()) {
         warnOnce(fileName, load.failure);
         load.picture = m_form.builtInPicture(hand);
@@ -170,9 +187,10 @@ void TurnCycle::judgeTurn()
     }
 }
 
+// Loading the empty name gives no picture: the box is emptied.
 void TurnCycle::clearImage()
 {
-    m_form.setImagePicture(m_form.loadPicture("").picture);
+    m_form.setImagePicture(nullptr);
 }
 
 double TurnCycle::pickInLabel() const
@@ -184,8 +202,8 @@ void TurnCycle::warnOnce(const std::string &fileName, const std::string &failure
 {
     if (!m_warned.insert({fileName, failure}).second)
         return;
-    m_warnings.warn(std::string(formlayout::applicationName) + ": cannot show " + printableQuote(fileName)
-        + " from the folder " + printableQuote(m_form.currentFolder()) + ": " + failure
+    m_warnings.warn(std::string(productName) + ": cannot show " + printableQuote(fileName) + " from the folder "
+        + printableQuote(m_form.currentFolder()) + ": " + failure
         + "; showing the game's own picture of the hand instead.");
 }
 

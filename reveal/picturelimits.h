@@ -10,7 +10,7 @@
 // What a reveal picture may cost, and the reasons a file is refused, in the
 // player's words. Standard C++ only: the Windows program's helper keeps the
 // same bounds, and the Windows program says the same.
-namespace tavrolo::picturehelper {
+namespace tavrolo::reveal {
 
 // A file larger than this is not read.
 inline constexpr std::int64_t maxFileBytes = 8LL * 1024 * 1024;
@@ -31,11 +31,6 @@ inline constexpr std::int64_t startAddressSpaceBytes = 256LL * 1024 * 1024;
 inline constexpr int cpuSeconds = 1;
 // How long the game waits for an answer once it has asked.
 inline constexpr int deadlineMilliseconds = 500;
-// How many ticks before the reveal the game starts a helper, so that it has
-// loaded its decoders by the time the game asks: ten ticks (200 ms) give a
-// helper time to start even on a busy machine (or under wine), and a file
-// changed before then is still read quickly.
-inline constexpr int helperLeadTicks = 10;
 
 // Whether a picture of that size would take more than a picture may.
 constexpr bool tooManyPixels(std::int64_t width, std::int64_t height)
@@ -123,6 +118,6 @@ inline std::string helperNotStarted(std::string_view quotedProgram)
     return "the picture helper " + std::string(quotedProgram) + " could not be started";
 }
 
-} // namespace tavrolo::picturehelper
+} // namespace tavrolo::reveal
 
 #endif

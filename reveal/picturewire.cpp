@@ -1,6 +1,6 @@
 #include "picturewire.h"
 
-namespace tavrolo::picturehelper {
+namespace tavrolo::reveal {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::optional<PictureSize> wholeAnswer(std::string_view answer, PictureSize box)
     return size;
 }
 
-} // namespace tavrolo::picturehelper
+} // namespace tavrolo::reveal

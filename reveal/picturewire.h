@@ -1,6 +1,8 @@
 #ifndef TAVROLO_REVEAL_PICTUREWIRE_H
 #define TAVROLO_REVEAL_PICTUREWIRE_H
 
+#include "pixelsize.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,13 +24,10 @@
 //           larger one comes back scaled to it, which is what the box would
 //           have shown of it.
 // The sizes are big-endian (network order).
-namespace tavrolo::picturehelper {
+namespace tavrolo::reveal {
 
-struct PictureSize {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    friend bool operator==(const PictureSize &, const PictureSize &) = default;
-};
+// A picture's or a box's size in device pixels, as the turn cycle asks for it.
+using PictureSize = PixelSize;
 
 // The largest box a request may name, on either side.
 inline constexpr std::uint32_t largestBox = 4096;
@@ -59,6 +58,6 @@ struct WireRequest {
 // The size of the picture in an answer, if the answer is a whole one no larger than the box.
 [[nodiscard]] std::optional<PictureSize> wholeAnswer(std::string_view answer, PictureSize box);
 
-} // namespace tavrolo::picturehelper
+} // namespace tavrolo::reveal
 
 #endif

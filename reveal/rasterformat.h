@@ -9,7 +9,7 @@
 // alone: BMP, ICO and CUR, GIF, JPEG and PNG. Anything else (a drawing that
 // may name other files, a text format that takes long to parse, whatever
 // decoders a machine adds) is not read. Standard C++ only.
-namespace tavrolo::picturehelper {
+namespace tavrolo::reveal {
 
 // The name Qt's image reader knows the format by.
 constexpr std::optional<std::string_view> rasterFormatOf(std::string_view start)
@@ -39,6 +39,6 @@ constexpr std::optional<std::string_view> rasterFormatOf(std::string_view start)
 inline constexpr std::array rasterFormats {std::string_view("bmp"), std::string_view("png"), std::string_view("jpeg"),
     std::string_view("gif"), std::string_view("ico"), std::string_view("cur")};
 
-} // namespace tavrolo::picturehelper
+} // namespace tavrolo::reveal
 
 #endif

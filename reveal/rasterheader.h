@@ -12,7 +12,7 @@
 // anything is decoded, for the formats rasterFormatOf() tells: so that a
 // reader that has no decoder of its own to ask (the web page's) can refuse a
 // picture too large to decode. Standard C++ only.
-namespace tavrolo::picturehelper {
+namespace tavrolo::reveal {
 
 struct ClaimedSize {
     std::uint32_t width;
@@ -160,6 +160,6 @@ constexpr std::optional<ClaimedSize> claimedSizeOf(std::string_view bytes)
     return bytes.size() >= 6 ? header::iconSize(bytes) : std::nullopt; // ico, cur
 }
 
-} // namespace tavrolo::picturehelper
+} // namespace tavrolo::reveal
 
 #endif

@@ -1,10 +1,10 @@
 #ifndef TAVROLO_REVEAL_REVEALPOLICY_H
 #define TAVROLO_REVEAL_REVEALPOLICY_H
 
+#include "filelook.h"
 #include "keptpictures.h"
 #include "picturelimits.h"
 #include "picturewire.h"
-#include "turncycle.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,23 +14,13 @@
 #include <utility>
 #include <vector>
 
-// The reveal's rules, the same for every front end: when a helper is made
-// ready, which files need one, what is kept of what a helper gave and for how
-// long, and what a helper's end tells the player. A front end brings only its
+// The reveal's rules, the same for every front end: which files need a
+// helper, what is kept of what a helper gave and for how long, and what a
+// helper's end tells the player. (When a helper is made ready is the turn
+// cycle's to say.) A front end brings only its
 // mechanics: a look at a file's name, a process held to its limits, and the
 // pixels' container. Standard C++ only.
-namespace tavrolo::picturehelper {
-
-// The tick of each turn at which a helper is made ready for the reveal, if the
-// reveal may need one.
-inline constexpr int helperLeadStep = static_cast<int>(TurnCycle::barFull) - helperLeadTicks;
-
-// What one look at a file's name found, without reading the file.
-struct FileLook {
-    std::optional<Status> refusal; // why it is not read at all: missing, a folder ...
-    FileStamp stamp; // otherwise, which file it is and when it last changed
-    std::int64_t atNs = 0; // when it was looked at, by the file times' clock
-};
+namespace tavrolo::reveal {
 
 // How a helper that gave no whole answer ended, as the platform tells it.
 enum class HelperEnd : std::uint8_t {
@@ -146,6 +136,6 @@ private:
     KeptPictures<Kept> m_kept;
 };
 
-} // namespace tavrolo::picturehelper
+} // namespace tavrolo::reveal
 
 #endif

@@ -14,9 +14,9 @@ mergeInto(LibraryManager.library, {
     tavrolo_reveal_rules: function (deadline, racyGrain, pastTheDeadline, crashed) {
         Module.page.revealRules({deadline, racyGrain, pastTheDeadline, crashed});
     },
-    tavrolo_make_control: function (name, left, top, width, height, handName, picture) {
+    tavrolo_make_control: function (name, left, top, width, height, handName, picture, pressed) {
         Module.page.makeControl(UTF8ToString(name), {left, top, width, height}, UTF8ToString(handName),
-            UTF8ToString(picture));
+            UTF8ToString(picture), pressed !== 0);
     },
     tavrolo_set_bar: function (max, value) {
         Module.page.setBar(max, value);
@@ -30,13 +30,19 @@ mergeInto(LibraryManager.library, {
     tavrolo_option_value: function (option) {
         return Module.page.optionValue(option) ? 1 : 0;
     },
+    tavrolo_image_pixels: function (width, height) {
+        const {width: across, height: down} = Module.page.imagePixels();
+        HEAP32[width >> 2] = across;
+        HEAP32[height >> 2] = down;
+    },
     tavrolo_prepare_reveal: function () {
         Module.page.prepareReveal();
     },
     // The picture's number, or 0 with why not in `failure`.
-    tavrolo_load_picture: function (fileName, handName, failure) {
+    tavrolo_load_picture: function (fileName, handName, width, height, failure) {
         return Asyncify.handleAsync(async function () {
-            const loaded = await Module.page.loadPicture(UTF8ToString(fileName), UTF8ToString(handName));
+            const loaded = await Module.page.loadPicture(UTF8ToString(fileName), UTF8ToString(handName), width,
+                height);
             if (loaded.picture > 0)
                 return loaded.picture;
             HEAP32[failure >> 2] = loaded.failure;

@@ -17,10 +17,10 @@
 
 namespace {
 
-using tavrolo::picturehelper::Status;
+using tavrolo::reveal::Status;
 
 // The whole of a file that may be read.
-std::array<char, tavrolo::picturehelper::maxFileBytes> file {};
+std::array<char, tavrolo::reveal::maxFileBytes> file {};
 
 constexpr int code(Status status)
 {
@@ -44,13 +44,13 @@ __attribute__((export_name("room"))) std::uint32_t room()
 // The most bytes of a file that are read.
 __attribute__((export_name("mostBytes"))) double mostBytes()
 {
-    return static_cast<double>(tavrolo::picturehelper::maxFileBytes);
+    return static_cast<double>(tavrolo::reveal::maxFileBytes);
 }
 
 // 0 if a file of `length` bytes may be read, else why not.
 __attribute__((export_name("judgeLength"))) int judgeLength(double length)
 {
-    return length > static_cast<double>(tavrolo::picturehelper::maxFileBytes) ? code(Status::TooLarge) : 0;
+    return length > static_cast<double>(tavrolo::reveal::maxFileBytes) ? code(Status::TooLarge) : 0;
 }
 
 // What the server's answer says of the file, before its body is read: 0 if
@@ -72,15 +72,15 @@ __attribute__((export_name("judgeAnswer"))) int judgeAnswer(int httpStatus, doub
 // more scans than a real picture has is not one the game reads.
 __attribute__((export_name("examine"))) int examine(std::uint32_t length)
 {
-    namespace helper = tavrolo::picturehelper;
+    namespace reveal = tavrolo::reveal;
     const std::string_view bytes(file.data(), length < file.size() ? length : file.size());
-    const auto format = helper::rasterFormatOf(bytes);
+    const auto format = reveal::rasterFormatOf(bytes);
     if (!format)
         return code(Status::NotAPicture);
-    const auto size = helper::claimedSizeOf(bytes);
-    if (!size || (*format == "jpeg" && helper::jpegScanCount(bytes, helper::maxJpegScans) > helper::maxJpegScans))
+    const auto size = reveal::claimedSizeOf(bytes);
+    if (!size || (*format == "jpeg" && reveal::jpegScanCount(bytes, reveal::maxJpegScans) > reveal::maxJpegScans))
         return code(Status::NotAPicture);
-    if (helper::tooManyPixels(size->width, size->height))
+    if (reveal::tooManyPixels(size->width, size->height))
         return code(Status::TooMuchMemory);
     return 0;
 }

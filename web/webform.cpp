@@ -4,15 +4,16 @@
 #include "formlayout.h"
 #include "keptpictures.h"
 #include "picturelimits.h"
+#include "productname.h"
 #include "revealpolicy.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace layout = tavrolo::formlayout;
-namespace helper = tavrolo::picturehelper;
+namespace reveal = tavrolo::reveal;
 using tavrolo::ChoiceButton;
 using tavrolo::Hand;
 
@@ -23,13 +24,14 @@ void tavrolo_lay_out(int clientWidth, int clientHeight, int buttonPictureWidth, 
     int boxBelowBar, int pressedShade, int pressedFrameWidth);
 void tavrolo_reveal_rules(int deadline, int racyGrain, int pastTheDeadline, int crashed);
 void tavrolo_make_control(
-    const char *name, int left, int top, int width, int height, const char *handName, const char *picture);
+    const char *name, int left, int top, int width, int height, const char *handName, const char *picture, int pressed);
 void tavrolo_set_bar(float max, float value);
 void tavrolo_set_timer(int interval, int enabled);
 void tavrolo_set_label(const char *caption);
 int tavrolo_option_value(int option);
+void tavrolo_image_pixels(int *width, int *height);
 void tavrolo_prepare_reveal();
-int tavrolo_load_picture(const char *fileName, const char *handName, int *failure);
+int tavrolo_load_picture(const char *fileName, const char *handName, int width, int height, int *failure);
 int tavrolo_builtin_picture(const char *handName, int handNumber);
 void tavrolo_show_picture(int picture);
 void tavrolo_release_picture(int picture);
@@ -57,10 +59,11 @@ private:
     Hand m_hand;
 };
 
-void make(
-    const char *name, const layout::Place &place, const std::string &handName = {}, const std::string &picture = {})
+void make(const char *name, const layout::Place &place, const std::string &handName = {},
+    const std::string &picture = {}, bool pressed = false)
 {
-    tavrolo_make_control(name, place.left, place.top, place.width, place.height, handName.c_str(), picture.c_str());
+    tavrolo_make_control(
+        name, place.left, place.top, place.width, place.height, handName.c_str(), picture.c_str(), pressed ? 1 : 0);
 }
 
 // How the page's reader of a reveal file can end without an answer about the
@@ -70,9 +73,9 @@ enum class ReaderEnd : std::uint8_t { PastTheDeadline = 1, Crashed = 2 };
 std::string_view reasonFromPage(int failure)
 {
     switch (failure) {
-    case static_cast<int>(ReaderEnd::PastTheDeadline): return helper::reason(helper::HelperFailure::PastTheDeadline);
-    case static_cast<int>(ReaderEnd::Crashed): return helper::reason(helper::HelperFailure::Crashed);
-    default: return helper::reasonForEnd(helper::HelperEnd::Exited, failure);
+    case static_cast<int>(ReaderEnd::PastTheDeadline): return reveal::reason(reveal::HelperFailure::PastTheDeadline);
+    case static_cast<int>(ReaderEnd::Crashed): return reveal::reason(reveal::HelperFailure::Crashed);
+    default: return reveal::reasonForEnd(reveal::HelperEnd::Exited, failure);
     }
 }
 
@@ -82,13 +85,13 @@ WebForm::WebForm()
 {
     const std::string description(tavrolo::assistivetexts::formDescription);
     const std::string group(tavrolo::assistivetexts::choiceGroupName);
-    const std::string title(layout::applicationName);
+    const std::string title(tavrolo::productName);
     tavrolo_describe(title.c_str(), description.c_str(), group.c_str());
     tavrolo_lay_out(layout::client.width, layout::client.height, layout::buttonPicture.width,
         layout::buttonPicture.height, layout::boxBelowBar, layout::pressedShade, layout::pressedFrameWidth);
     // HTTP gives a file's time in whole seconds, so the grain is that of such file times.
     constexpr auto nanosecondsPerMillisecond = 1'000'000;
-    tavrolo_reveal_rules(helper::deadlineMilliseconds,
+    tavrolo_reveal_rules(reveal::deadlineMilliseconds,
         static_cast<int>(tavrolo::wholeSecondsGrainNs / nanosecondsPerMillisecond),
         static_cast<int>(ReaderEnd::PastTheDeadline), static_cast<int>(ReaderEnd::Crashed));
     // Timer1 has no element; pb1, the choice buttons as made, Image1, Label1.
@@ -97,7 +100,7 @@ WebForm::WebForm()
         constexpr std::array names {"Option1", "Option2", "Option3"};
         make(names.at(layout::buttonIndex(button)), layout::option(button),
             std::string(tavrolo::handName(tavrolo::handOf(button))),
-            std::string(layout::buttonPictureName(button)) + ".svg");
+            std::string(layout::buttonPictureName(button)) + ".svg", button == layout::firstInTabOrder);
     }
     make("Image1", layout::image1);
     make("Label1", layout::label1);
@@ -113,9 +116,6 @@ void WebForm::setBarValue(float value)
 {
     m_barValue = value;
     tavrolo_set_bar(m_barMax, value);
-    // The reader of the pictures is made ready a few ticks ahead, as the desktop's helper is.
-    if (value == static_cast<float>(helper::helperLeadStep))
-        tavrolo_prepare_reveal();
 }
 
 float WebForm::barValue() const
@@ -149,19 +149,29 @@ bool WebForm::optionValue(ChoiceButton button) const
     return tavrolo_option_value(static_cast<int>(layout::buttonIndex(button)) + 1) != 0;
 }
 
-tavrolo::PictureLoad WebForm::loadPicture(const std::string &fileName)
+tavrolo::PixelSize WebForm::imagePixels() const
 {
-    if (fileName.empty())
-        return {};
-    const std::optional<Hand> hand = tavrolo::handOfRevealFile(fileName);
-    if (!hand)
-        return {nullptr, "it is not one of the computer's pictures"};
-    const std::string name(tavrolo::handName(*hand));
+    int width = 0;
+    int height = 0;
+    tavrolo_image_pixels(&width, &height);
+    return {static_cast<std::uint32_t>(std::max(0, width)), static_cast<std::uint32_t>(std::max(0, height))};
+}
+
+void WebForm::prepareRevealReader(const std::vector<std::string> & /*fileNames*/, tavrolo::PixelSize /*size*/)
+{
+    // One reader serves every file and size: it is only started.
+    tavrolo_prepare_reveal();
+}
+
+tavrolo::PictureLoad WebForm::loadRevealPicture(const std::string &fileName, Hand hand, tavrolo::PixelSize size)
+{
+    const std::string name(tavrolo::handName(hand));
     int failure = 0;
-    const int number = tavrolo_load_picture(fileName.c_str(), name.c_str(), &failure);
+    const int number = tavrolo_load_picture(
+        fileName.c_str(), name.c_str(), static_cast<int>(size.width), static_cast<int>(size.height), &failure);
     if (number <= 0)
         return {nullptr, std::string(reasonFromPage(failure))};
-    return {std::make_unique<PagePicture>(number, *hand), {}};
+    return {std::make_unique<PagePicture>(number, hand), {}};
 }
 
 std::unique_ptr<tavrolo::Picture> WebForm::builtInPicture(Hand hand)
@@ -184,7 +194,7 @@ void WebForm::showMessage(const std::string &text)
     const auto *shown = dynamic_cast<const PagePicture *>(m_shown.get());
     const std::string computersHand
         = shown != nullptr ? tavrolo::assistivetexts::computersHand(shown->hand()) + "." : std::string();
-    const std::string title(layout::applicationName);
+    const std::string title(tavrolo::productName);
     tavrolo_show_message(title.c_str(), text.c_str(), computersHand.c_str());
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Form1 in the page: each control is an element of its own, made and worked
 // by the page's script (form.js) through the functions pagecontrols.js gives
@@ -24,7 +25,10 @@ public:
     void setLabelCaption(const std::string &caption) override;
     [[nodiscard]] std::string labelCaption() const override;
     [[nodiscard]] bool optionValue(tavrolo::ChoiceButton button) const override;
-    [[nodiscard]] tavrolo::PictureLoad loadPicture(const std::string &fileName) override;
+    [[nodiscard]] tavrolo::PixelSize imagePixels() const override;
+    void prepareRevealReader(const std::vector<std::string> &fileNames, tavrolo::PixelSize size) override;
+    [[nodiscard]] tavrolo::PictureLoad loadRevealPicture(
+        const std::string &fileName, tavrolo::Hand hand, tavrolo::PixelSize size) override;
     [[nodiscard]] std::unique_ptr<tavrolo::Picture> builtInPicture(tavrolo::Hand hand) override;
     void setImagePicture(std::unique_ptr<tavrolo::Picture> picture) override;
     void showMessage(const std::string &text) override;

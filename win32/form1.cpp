@@ -4,14 +4,18 @@
 #include "bitmappicture.h"
 #include "bitmaps.h"
 #include "formlayout.h"
+#include "productname.h"
 #include "revealpolicy.h"
 #include "screenscales.h"
 #include "utf16text.h"
-#include "warningstream.h"
 #include "widetext.h"
 #include "windowserror.h"
 
 #include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 using tavrolo::ChoiceButton;
 using tavrolo::Hand;
@@ -106,11 +110,10 @@ Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
       m_timer1(setup.timerKind),
       m_revealPictures(setup.pictureHelper.empty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper,
           AssignProcessToJobObject, setup.revealDeadlineMilliseconds),
-      m_ownWarnings(setup.warnings != nullptr ? nullptr : std::make_unique<WarningStream>()),
-      m_warnings(setup.warnings != nullptr ? *setup.warnings : *m_ownWarnings),
+      m_warnings(setup.warnings != nullptr ? *setup.warnings : m_debuggerWarnings),
       m_beforeEachTick(setup.beforeEachTick),
       m_afterEachTick(setup.afterEachTick),
-      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warningLines)
+      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warnings)
 {
     m_timer1.onTick([this] { onTimerTick(); });
     createWindow(instance);
@@ -160,7 +163,7 @@ void Form1::createControls()
     // One group of push-like radio buttons, the first in the tab order taking the group's one tab stop.
     constexpr DWORD choiceStyle = WS_VISIBLE | BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_BITMAP;
     for (const ChoiceButton button : layout::choiceButtonsAsMade) {
-        const DWORD tabStop = button == ChoiceButton::Option1 ? WS_GROUP | WS_TABSTOP : 0;
+        const DWORD tabStop = button == layout::firstInTabOrder ? WS_GROUP | WS_TABSTOP : 0;
         const HWND option = createControl(L"BUTTON", choiceStyle | tabStop, optionId(button));
         // A bitmap button does not draw its text, but assistive tools name it by it.
         SetWindowTextW(option, widen(tavrolo::handName(tavrolo::handOf(button))).c_str());
@@ -185,11 +188,11 @@ void Form1::createControls()
     }
     layOut(GetDpiForWindow(m_window));
 
-    // The fist is pressed from the start, so a player who has not chosen yet
-    // at the first reveal still gets a game rather than one that has stopped.
-    SendMessageW(option1, BM_SETCHECK, BST_CHECKED, 0);
+    // The first in the tab order takes the focus, pressed.
+    const HWND first = m_options.at(buttonIndex(layout::firstInTabOrder));
+    SendMessageW(first, BM_SETCHECK, BST_CHECKED, 0);
     showChoicePictures();
-    m_focus = option1;
+    m_focus = first;
 }
 
 HWND Form1::createControl(const wchar_t *windowClass, DWORD style, ControlId id)
@@ -255,7 +258,6 @@ void Form1::show(int how)
 {
     ShowWindow(m_window, how);
     UpdateWindow(m_window);
-    PostMessageW(m_window, readyTheFirstReveal, 0, 0);
 }
 
 LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -275,10 +277,10 @@ LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam
         // An exception must not unwind through Windows' own code: the message
         // is handled no further (a new scale's layout may be left part-way,
         // say), and the window says why.
-        form->m_warnings << layout::applicationName << ": " << error.what() << '\n' << std::flush;
+        form->m_warnings.warn(std::string(tavrolo::productName) + ": " + error.what());
         result = DefWindowProcW(window, message, wParam, lParam);
     } catch (...) {
-        form->m_warnings << layout::applicationName << ": a message to Form1 failed\n" << std::flush;
+        form->m_warnings.warn(std::string(tavrolo::productName) + ": a message to Form1 failed");
         result = DefWindowProcW(window, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
@@ -308,22 +310,9 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // A high-contrast theme, say, has a highlight colour of its own.
         makeChoicePictures();
         break;
-    case WM_ACTIVATE:
-        // A window that is not a dialog box keeps its focused control itself.
-        if (LOWORD(wParam) == WA_INACTIVE)
-            m_focus = GetFocus();
-        else if (m_focus != nullptr && IsChild(m_window, m_focus))
-            SetFocus(m_focus);
-        return 0;
-    case WM_DPICHANGED: {
-        const auto &suggested = *reinterpret_cast<const RECT *>(lParam);
-        SetWindowPos(m_window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-            suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        layOut(HIWORD(wParam));
-        return 0;
-    }
+    case WM_ACTIVATE: onActivate(wParam); return 0;
+    case WM_DPICHANGED: onDpiChanged(wParam, lParam); return 0;
     case timer1Due: m_timer1.fire(); return 0;
-    case readyTheFirstReveal: readyTheNextReveal(); return 0;
     case WM_DESTROY:
         // Closing the window ends the program.
         m_description.reset();
@@ -332,6 +321,25 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
     }
     return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+// A window that is not a dialog box keeps its focused control itself.
+void Form1::onActivate(WPARAM wParam)
+{
+    if (LOWORD(wParam) == WA_INACTIVE)
+        m_focus = GetFocus();
+    else if (m_focus != nullptr && IsChild(m_window, m_focus))
+        SetFocus(m_focus);
+}
+
+// The window moved to a screen of another scale: Windows suggests its new
+// frame, and everything is laid out again at the new scale.
+void Form1::onDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    const auto &suggested = *reinterpret_cast<const RECT *>(lParam);
+    SetWindowPos(m_window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut(HIWORD(wParam));
 }
 
 // The image box stretches its picture to its whole inside, as the game's image box does.
@@ -369,19 +377,8 @@ void Form1::onTimerTick()
     if (m_beforeEachTick)
         m_beforeEachTick();
     m_turnCycle.tick();
-    if (m_turnCycle.barStep() == tavrolo::picturehelper::helperLeadStep)
-        readyTheNextReveal();
     if (m_afterEachTick)
         m_afterEachTick();
-}
-
-void Form1::readyTheNextReveal()
-{
-    std::vector<std::wstring> fileNames;
-    fileNames.reserve(tavrolo::allHands.size());
-    for (const Hand hand : tavrolo::allHands)
-        fileNames.push_back(widen(tavrolo::revealFileName(hand)));
-    m_revealPictures.startHelperAheadFor(fileNames, image1Inside());
 }
 
 void Form1::setBarMax(float max)
@@ -428,21 +425,28 @@ bool Form1::optionValue(ChoiceButton button) const
     return SendMessageW(m_options.at(buttonIndex(button)), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-SIZE Form1::image1Inside() const
+tavrolo::PixelSize Form1::imagePixels() const
 {
-    // In device pixels: a larger picture comes back as the box will show it.
+    // Its client area is its inside, in device pixels.
     RECT inside {};
     GetClientRect(m_image1, &inside);
-    return {inside.right, inside.bottom};
+    return {static_cast<std::uint32_t>(std::max(LONG {0}, inside.right)),
+        static_cast<std::uint32_t>(std::max(LONG {0}, inside.bottom))};
 }
 
-tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
+void Form1::prepareRevealReader(const std::vector<std::string> &fileNames, tavrolo::PixelSize size)
 {
-    m_pictureHand = tavrolo::handOfRevealFile(fileName);
-    if (fileName.empty())
-        return {};
-    RevealPictureLoader::Loaded loaded
-        = m_revealPictures.load(widen(fileName), image1Inside(), GetSysColor(COLOR_BTNFACE));
+    std::vector<std::wstring> wideNames;
+    wideNames.reserve(fileNames.size());
+    for (const std::string &fileName : fileNames)
+        wideNames.push_back(widen(fileName));
+    m_revealPictures.startHelperAheadFor(wideNames, size);
+}
+
+tavrolo::PictureLoad Form1::loadRevealPicture(const std::string &fileName, Hand hand, tavrolo::PixelSize size)
+{
+    m_pictureHand = hand;
+    RevealPictureLoader::Loaded loaded = m_revealPictures.load(widen(fileName), size, GetSysColor(COLOR_BTNFACE));
     if (!loaded.bitmap)
         return {nullptr, loaded.failure};
     return {std::make_unique<BitmapPicture>(std::move(loaded.bitmap)), {}};
@@ -493,7 +497,7 @@ void Form1::showMessage(const std::string &text)
     if (m_pictureHand)
         announce(m_image1, widen(assistivetexts::computersHand(*m_pictureHand) + ". " + text));
     // Owned by the window, so modal to it.
-    MessageBoxW(m_window, widen(text).c_str(), widen(std::string(layout::applicationName)).c_str(), MB_OK);
+    MessageBoxW(m_window, widen(text).c_str(), widen(std::string(tavrolo::productName)).c_str(), MB_OK);
     boxPlace = nullptr;
     if (place.hook != nullptr)
         UnhookWindowsHookEx(place.hook);

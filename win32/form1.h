@@ -2,13 +2,13 @@
 #define TAVROLO_WIN32_FORM1_H
 
 #include "assistivetools.h"
+#include "debuggerwarnings.h"
 #include "formcontrols.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
 #include "gdihandle.h"
 #include "randomsource.h"
 #include "revealpictureloader.h"
-#include "streamwarnings.h"
 #include "turncycle.h"
 
 #include <windows.h>
@@ -17,19 +17,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 
 // What Form1 works with beside its controls; an empty field takes the game's own.
 struct Form1Setup {
     tavrolo::RandomSource *random = nullptr; // the computer's draws; none: seeded from the clock
-    std::ostream *warnings = nullptr; // what the game says went wrong; none: the debugger's output and standard error
+    tavrolo::Warnings *warnings
+        = nullptr; // where the game says what went wrong; none: the debugger's output and standard error
     std::function<void()> beforeEachTick; // told before every tick, for those who watch the game
     std::function<void()> afterEachTick; // and after it
     FormTimer::Kind timerKind = FormTimer::Kind::HighResolution; // the plain kind, to test older Windows' path
     std::wstring pictureHelper; // the program that decodes reveal pictures; none: the one installed beside the game
     // How long a reveal picture's helper has: the game's own, or longer for a test that is not about it.
-    DWORD revealDeadlineMilliseconds = tavrolo::picturehelper::deadlineMilliseconds;
+    DWORD revealDeadlineMilliseconds = tavrolo::reveal::deadlineMilliseconds;
 };
 
 // The game's one window over the Windows API's own controls: the bar, the
@@ -68,7 +68,10 @@ public:
     void setLabelCaption(const std::string &caption) override;
     [[nodiscard]] std::string labelCaption() const override;
     [[nodiscard]] bool optionValue(tavrolo::ChoiceButton button) const override;
-    [[nodiscard]] tavrolo::PictureLoad loadPicture(const std::string &fileName) override;
+    [[nodiscard]] tavrolo::PixelSize imagePixels() const override;
+    void prepareRevealReader(const std::vector<std::string> &fileNames, tavrolo::PixelSize size) override;
+    [[nodiscard]] tavrolo::PictureLoad loadRevealPicture(
+        const std::string &fileName, tavrolo::Hand hand, tavrolo::PixelSize size) override;
     [[nodiscard]] std::unique_ptr<tavrolo::Picture> builtInPicture(tavrolo::Hand hand) override;
     void setImagePicture(std::unique_ptr<tavrolo::Picture> picture) override;
     void showMessage(const std::string &text) override;
@@ -77,6 +80,8 @@ public:
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void onActivate(WPARAM wParam);
+    void onDpiChanged(WPARAM wParam, LPARAM lParam);
 
     void createWindow(HINSTANCE instance);
     void createControls();
@@ -87,13 +92,9 @@ private:
     void showChoicePictures();
     void drawImage1(const DRAWITEMSTRUCT &item) const;
     void onTimerTick();
-    void readyTheNextReveal();
-    [[nodiscard]] SIZE image1Inside() const; // in device pixels
 
     // Posted by Timer1 when a tick may be due.
     static constexpr UINT timer1Due = WM_APP;
-    // Posted once the window has shown: the first reveal's helper starts then.
-    static constexpr UINT readyTheFirstReveal = WM_APP + 1;
 
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;
@@ -119,9 +120,8 @@ private:
 
     RevealPictureLoader m_revealPictures;
     tavrolo::ClockSeededRandom m_clockSeededRandom;
-    std::unique_ptr<std::ostream> m_ownWarnings;
-    std::ostream &m_warnings;
-    tavrolo::StreamWarnings m_warningLines {m_warnings};
+    DebuggerWarnings m_debuggerWarnings;
+    tavrolo::Warnings &m_warnings;
     std::function<void()> m_beforeEachTick;
     std::function<void()> m_afterEachTick;
     tavrolo::TurnCycle m_turnCycle;

@@ -1,7 +1,7 @@
+#include "debuggerwarnings.h"
 #include "form1.h"
-#include "formlayout.h"
 #include "messageloop.h"
-#include "warningstream.h"
+#include "productname.h"
 #include "widetext.h"
 #include "windowserror.h"
 
@@ -17,9 +17,9 @@ namespace {
 // The game cannot go on: it says why, to the player and to standard error, and ends with status 1.
 int fail(const std::string &why)
 {
-    const std::string name(tavrolo::formlayout::applicationName);
+    const std::string name(tavrolo::productName);
     const std::string text = name + " cannot go on: " + why + ".";
-    WarningStream() << text << '\n' << std::flush;
+    DebuggerWarnings().warn(text);
     MessageBoxW(nullptr, widen(text).c_str(), widen(name).c_str(), MB_OK | MB_ICONERROR);
     return 1;
 }

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-namespace helper = tavrolo::picturehelper;
-using helper::HelperFailure;
-using helper::Status;
+namespace reveal = tavrolo::reveal;
+using reveal::HelperFailure;
+using reveal::Status;
 
 namespace {
 
@@ -43,8 +43,8 @@ KernelHandle limitedJob()
     basic.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_ACTIVE_PROCESS | JOB_OBJECT_LIMIT_PROCESS_TIME
         | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
     basic.ActiveProcessLimit = 1;
-    basic.PerProcessUserTimeLimit.QuadPart = LONGLONG {helper::cpuSeconds} * 10'000'000; // in 100 ns
-    limits.ProcessMemoryLimit = helperStartBytes + helper::memoryBudgetBytes;
+    basic.PerProcessUserTimeLimit.QuadPart = LONGLONG {reveal::cpuSeconds} * 10'000'000; // in 100 ns
+    limits.ProcessMemoryLimit = helperStartBytes + reveal::memoryBudgetBytes;
     if (SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)) == 0)
         return {};
     return job;
@@ -139,7 +139,7 @@ std::unique_ptr<Helper> startHelper(
         return nullptr;
     failure = StartFailure::NotStarted;
     // Room for the longest request, so that sending it never waits on the helper.
-    std::optional<Pipe> input = pipeToHelper(true, static_cast<DWORD>(helper::maxWholePathRequestBytes));
+    std::optional<Pipe> input = pipeToHelper(true, static_cast<DWORD>(reveal::maxWholePathRequestBytes));
     std::optional<Pipe> output = pipeToHelper(false, answerBufferBytes);
     if (!input || !output)
         return nullptr;
@@ -217,7 +217,7 @@ void sendRequest(Helper &helper, const std::string &request)
 // for to end.
 class AnswerReader {
 public:
-    AnswerReader(HANDLE output, helper::PictureSize box)
+    AnswerReader(HANDLE output, reveal::PictureSize box)
         : m_whole(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this, output, box] { read(output, box); })
     {
     }
@@ -239,15 +239,15 @@ public:
     }
 
 private:
-    void read(HANDLE output, helper::PictureSize box)
+    void read(HANDLE output, reveal::PictureSize box)
     {
-        const std::size_t largest = helper::largestAnswerBytes(box);
+        const std::size_t largest = reveal::largestAnswerBytes(box);
         std::array<char, std::size_t {64} * 1024> chunk {};
         DWORD got = 0;
         while (m_answer.size() <= largest
             && ReadFile(output, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) != 0 && got > 0) {
             m_answer.append(chunk.data(), std::min<std::size_t>(got, largest + 1 - m_answer.size()));
-            if (m_whole && helper::wholeAnswer(m_answer, box)) {
+            if (m_whole && reveal::wholeAnswer(m_answer, box)) {
                 SetEvent(m_whole.get());
                 return;
             }
@@ -280,63 +280,28 @@ std::wstring wholePath(const std::wstring &fileName)
 
 // How a helper ended, from the status it ended with, in the reveal's terms.
 struct EndOfHelper {
-    helper::HelperEnd end;
+    reveal::HelperEnd end;
     int status;
 };
 EndOfHelper endOfHelper(DWORD exitCode)
 {
     // A status past an int's range is Windows' own (an exception's), which the reveal calls a crash.
-    return {exitCode == outOfProcessorTime ? helper::HelperEnd::OutOfProcessorTime : helper::HelperEnd::Exited,
+    return {exitCode == outOfProcessorTime ? reveal::HelperEnd::OutOfProcessorTime : reveal::HelperEnd::Exited,
         exitCode <= 0xFFFF ? static_cast<int>(exitCode) : -1};
 }
 
-// The box in the wire's terms.
-helper::PictureSize wireBoxOf(SIZE box)
+// One look at the file's name, without reading it, as the reveal's rules
+// take it, at a time taken before it.
+reveal::FileLook lookAt(const std::wstring &path)
 {
-    return {
-        static_cast<std::uint32_t>(std::max(LONG {0}, box.cx)), static_cast<std::uint32_t>(std::max(LONG {0}, box.cy))};
-}
-
-// A file time, 100 ns since 1601, as nanoseconds since 1970: the file times' clock of FileStamp.
-std::int64_t nanosecondsSince1970(LONGLONG fileTime)
-{
-    constexpr LONGLONG from1601To1970 = 116'444'736'000'000'000;
-    return (fileTime - from1601To1970) * 100;
-}
-
-// One look at the file's name, without reading it: why it is not read, or
-// which file it is (the volume's serial number and the file's index) and when
-// its contents and its record last changed.
-helper::FileLook lookAt(const std::wstring &path)
-{
-    helper::FileLook look;
-    // Taken before the look: a file written after it has times no earlier than this.
-    FILETIME now {};
-    GetSystemTimePreciseAsFileTime(&now);
-    look.atNs = nanosecondsSince1970(static_cast<LONGLONG>((ULONGLONG {now.dwHighDateTime} << 32) | now.dwLowDateTime));
-
-    const KernelHandle file(
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION record {};
-    FILE_BASIC_INFO times {};
-    if (!file || GetFileInformationByHandle(file.get(), &record) == 0
-        || GetFileInformationByHandleEx(file.get(), FileBasicInfo, &times, sizeof(times)) == 0) {
-        look.refusal = tavrolo::wic::statusOfError(GetLastError());
-        return look;
-    }
-    const auto size = static_cast<std::int64_t>((ULONGLONG {record.nFileSizeHigh} << 32) | record.nFileSizeLow);
-    if ((record.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        look.refusal = Status::Folder;
-    else if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        look.refusal = Status::NotRegularFile;
+    const std::int64_t atNs = reveal::fileClockNowNs();
+    const KernelHandle file = reveal::openRevealFile(path, FILE_READ_ATTRIBUTES);
+    reveal::FileLook look;
+    if (file)
+        look = reveal::lookAtOpenFile(file.get());
     else
-        look.refusal = helper::refusalOfSize(size);
-    look.stamp = {.device = record.dwVolumeSerialNumber,
-        .inode = (std::uint64_t {record.nFileIndexHigh} << 32) | record.nFileIndexLow,
-        .size = size,
-        .modifiedNs = nanosecondsSince1970(times.LastWriteTime.QuadPart),
-        .changedNs = nanosecondsSince1970(times.ChangeTime.QuadPart)};
+        look.refusal = reveal::statusOfError(GetLastError());
+    look.atNs = atNs;
     return look;
 }
 
@@ -371,16 +336,15 @@ RevealPictureLoader::RevealPictureLoader(
 // A waiting helper ends with its job.
 RevealPictureLoader::~RevealPictureLoader() = default;
 
-void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &fileNames, SIZE box)
+void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &fileNames, reveal::PictureSize box)
 {
     if (stillWaiting(m_waitingHelper))
         return;
-    const helper::PictureSize wireBox = wireBoxOf(box);
     std::vector<std::string> paths; // as the reveal names them
     paths.reserve(fileNames.size());
     for (const std::wstring &fileName : fileNames)
         paths.push_back(narrow(wholePath(fileName)));
-    if (!m_policy.anyNeedsHelper(paths, wireBox, [](const std::string &path) { return lookAt(widen(path)); }))
+    if (!m_policy.anyNeedsHelper(paths, box, [](const std::string &path) { return lookAt(widen(path)); }))
         return;
     StartFailure ignored {}; // the reveal that needs it starts one again, and says why it could not
     m_waitingHelper = startHelper(m_helperProgram, m_helperToken.get(), m_assignToJob, ignored);
@@ -398,12 +362,11 @@ std::wstring RevealPictureLoader::installedHelper()
     return folderOf(game) + TAVROLO_HELPER_FILE; // the build names it
 }
 
-RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileName, SIZE box, COLORREF background)
+RevealPictureLoader::Loaded RevealPictureLoader::load(
+    const std::wstring &fileName, reveal::PictureSize box, COLORREF background)
 {
     const std::wstring path = wholePath(fileName);
-    const helper::PictureSize wireBox = wireBoxOf(box);
-    const Decoded decoded
-        = m_policy.reveal(narrow(path), lookAt(path), wireBox, [&] { return askHelper(path, wireBox); });
+    const Decoded decoded = m_policy.reveal(narrow(path), lookAt(path), box, [&] { return askHelper(path, box); });
     if (!decoded.failure.empty())
         return {nullptr, decoded.failure};
 
@@ -411,17 +374,17 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const std::wstring &fileNa
     Bitmap bitmap
         = pixelBitmap({static_cast<LONG>(decoded.size.width), static_cast<LONG>(decoded.size.height)}, pixels);
     if (!bitmap)
-        return {nullptr, std::string(helper::reason(Status::TooMuchMemory))};
+        return {nullptr, std::string(reveal::reason(Status::TooMuchMemory))};
     std::memcpy(pixels.data(), decoded.pixels.data(), pixels.size());
     layOver(pixels, background);
     return {std::move(bitmap), {}};
 }
 
-helper::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
-    const std::wstring &path, helper::PictureSize box)
+reveal::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
+    const std::wstring &path, reveal::PictureSize box)
 {
     const auto failed = [](std::string_view why, bool aboutTheFile = true) {
-        return helper::HelperGave<Decoded> {{{}, {}, std::string(why)}, aboutTheFile};
+        return reveal::HelperGave<Decoded> {{{}, {}, std::string(why)}, aboutTheFile};
     };
     std::unique_ptr<Helper> started = std::move(m_waitingHelper);
     StartFailure startFailure {};
@@ -432,15 +395,15 @@ helper::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
     if (!started) {
         // Not the file's doing: the next reveal tries again.
         if (startFailure == StartFailure::NotLimited)
-            return failed(helper::reason(Status::NotLimited), false);
-        return failed(helper::helperNotStarted(tavrolo::printableQuote(narrow(m_helperProgram))), false);
+            return failed(reveal::reason(Status::NotLimited), false);
+        return failed(reveal::helperNotStarted(tavrolo::printableQuote(narrow(m_helperProgram))), false);
     }
 
-    const std::size_t largestAnswer = helper::largestAnswerBytes(box);
+    const std::size_t largestAnswer = reveal::largestAnswerBytes(box);
     dropEarlyOutput(started->output.get());
     AnswerReader reader(started->output.get(), box);
     // In WTF-8: a name with a lone surrogate reaches the helper as it is.
-    sendRequest(*started, helper::encodeRequest({box, narrow(path)}));
+    sendRequest(*started, reveal::encodeRequest({box, narrow(path)}));
     const std::array<HANDLE, 2> ends {started->process.get(), reader.wholeSignal()};
     const ULONGLONG askedAt = GetTickCount64();
     const DWORD woken = WaitForMultipleObjects(ends[1] != nullptr ? 2 : 1, ends.data(), FALSE, m_deadlineMilliseconds);
@@ -453,18 +416,18 @@ helper::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
         || WaitForSingleObject(started->process.get(), left) != WAIT_OBJECT_0) {
         TerminateJobObject(started->job.get(), 1);
         WaitForSingleObject(started->process.get(), INFINITE);
-        return failed(reader.finish().size() > largestAnswer ? helper::reason(HelperFailure::AnswerTooLarge)
-                                                             : helper::reason(HelperFailure::PastTheDeadline));
+        return failed(reader.finish().size() > largestAnswer ? reveal::reason(HelperFailure::AnswerTooLarge)
+                                                             : reveal::reason(HelperFailure::PastTheDeadline));
     }
     const std::string &answer = reader.finish();
     DWORD exitCode = 0;
     GetExitCodeProcess(started->process.get(), &exitCode);
     const auto [end, status] = endOfHelper(exitCode);
-    const helper::AnswerRead read = helper::readAnswer(answer, box, end, status);
+    const reveal::AnswerRead read = reveal::readAnswer(answer, box, end, status);
     if (!read.picture)
         return failed(read.failure, read.aboutTheFile);
-    const helper::PictureSize size = *read.picture;
-    const auto *first = reinterpret_cast<const std::uint8_t *>(answer.data()) + helper::sizesBytes;
+    const reveal::PictureSize size = *read.picture;
+    const auto *first = reinterpret_cast<const std::uint8_t *>(answer.data()) + reveal::sizesBytes;
     Decoded decoded {size, std::vector<std::uint8_t>(first, first + std::size_t {size.width} * size.height * 4), {}};
     return {std::move(decoded)};
 }

@@ -37,7 +37,7 @@ public:
     // a helper has to answer once asked, the game's own half second, or longer
     // for a test that is not about it.
     explicit RevealPictureLoader(std::wstring helperProgram, JobAssigner assignToJob = AssignProcessToJobObject,
-        DWORD deadlineMilliseconds = tavrolo::picturehelper::deadlineMilliseconds);
+        DWORD deadlineMilliseconds = tavrolo::reveal::deadlineMilliseconds);
     ~RevealPictureLoader();
     RevealPictureLoader(const RevealPictureLoader &) = delete;
     RevealPictureLoader &operator=(const RevealPictureLoader &) = delete;
@@ -53,32 +53,32 @@ public:
     };
     // The file of that name from the current folder, scaled to `box` (device
     // pixels) if it is larger, transparent parts laid over `background`.
-    [[nodiscard]] Loaded load(const std::wstring &fileName, SIZE box, COLORREF background);
+    [[nodiscard]] Loaded load(const std::wstring &fileName, tavrolo::reveal::PictureSize box, COLORREF background);
 
     // Starts a helper to wait for the next reveal's request, unless one is
     // waiting or none of these files would need one.
-    void startHelperAheadFor(const std::vector<std::wstring> &fileNames, SIZE box);
+    void startHelperAheadFor(const std::vector<std::wstring> &fileNames, tavrolo::reveal::PictureSize box);
 
     // How many helpers this loader has started.
     [[nodiscard]] int helpersStarted() const { return m_helpersStarted; }
 
     // What a helper gave for a file: its pixels, or why there are none.
     struct Decoded {
-        tavrolo::picturehelper::PictureSize size;
+        tavrolo::reveal::PictureSize size;
         std::vector<std::uint8_t> pixels; // premultiplied blue, green, red, alpha, top row first
         std::string failure;
     };
 
 private:
-    [[nodiscard]] tavrolo::picturehelper::HelperGave<Decoded> askHelper(
-        const std::wstring &path, tavrolo::picturehelper::PictureSize box);
+    [[nodiscard]] tavrolo::reveal::HelperGave<Decoded> askHelper(
+        const std::wstring &path, tavrolo::reveal::PictureSize box);
 
     std::wstring m_helperProgram;
     KernelHandle m_helperToken; // the token each helper runs with; none: the game's own
     JobAssigner m_assignToJob;
     DWORD m_deadlineMilliseconds;
     std::unique_ptr<PictureHelperProcess> m_waitingHelper;
-    tavrolo::picturehelper::RevealPolicy<Decoded> m_policy;
+    tavrolo::reveal::RevealPolicy<Decoded> m_policy;
     int m_helpersStarted = 0;
 };
 

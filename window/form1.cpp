@@ -9,6 +9,7 @@
 #include "formtimer.h"
 #include "handdrawing.h"
 #include "pixmappicture.h"
+#include "productname.h"
 #include "revealpolicy.h"
 #include "titleroom.h"
 
@@ -18,9 +19,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -74,12 +75,27 @@ void makeRoomForTheTitle(QMessageBox &box)
 Form1::Form1(const Form1Setup &setup)
     : m_revealPictures(setup.pictureHelper.isEmpty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper,
         setup.revealDeadlineMilliseconds),
-      m_warnings(setup.warnings != nullptr ? *setup.warnings : std::cerr),
-      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warningLines)
+      m_standardError(std::cerr),
+      m_warnings(setup.warnings != nullptr ? *setup.warnings : m_standardError),
+      m_turnCycle(*this, setup.random != nullptr ? *setup.random : m_clockSeededRandom, m_warnings)
 {
     installFormAccessibility();
+    createControls();
+    connect(m_timer1, &FormTimer::tick, this, [this] { m_turnCycle.tick(); });
+    setTheChoiceOrder();
 
-    // The controls, in the order the layout creates them.
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/tavrolo.ico")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(layout::client.width, layout::client.height);
+
+    m_turnCycle.Form_Load();
+}
+
+// The controls, in the order the layout creates them, at their places.
+void Form1::createControls()
+{
     m_timer1 = new FormTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
 
@@ -110,27 +126,18 @@ Form1::Form1(const Form1Setup &setup)
     m_label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_label1->setVisible(false);
     m_label1->setEnabled(false);
+}
 
-    connect(m_timer1, &FormTimer::tick, this, &Form1::onTimerTick);
-
-    // The bar and the hidden label follow the buttons in the tab order, but neither takes the focus.
+// The buttons in the tab order, Option1 first; the bar and the hidden label
+// follow them, but neither takes the focus. The first takes it, pressed.
+void Form1::setTheChoiceOrder()
+{
     auto [option1, option2, option3] = m_options;
     setTabOrder(option1, option2);
     setTabOrder(option2, option3);
-    // The fist is pressed from the start, so a player who has not chosen yet
-    // at the first reveal still gets a game rather than one that has stopped.
-    option1->setChecked(true);
-    option1->setFocus();
-
-    setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/tavrolo.ico")));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(layout::client.width, layout::client.height);
-
-    m_turnCycle.Form_Load();
-    // The first reveal's helper starts once the window is up, so that it is ready by then.
-    QTimer::singleShot(0, this, &Form1::readyTheNextReveal);
+    QPushButton *first = m_options.at(buttonIndex(layout::firstInTabOrder));
+    first->setChecked(true);
+    first->setFocus();
 }
 
 void Form1::createChoiceButton(ChoiceButton which)
@@ -145,28 +152,6 @@ void Form1::createChoiceButton(ChoiceButton which)
     button->setAccessibleName(spokenName(hand));
     m_choices->addButton(button);
     m_options.at(buttonIndex(which)) = button;
-}
-
-void Form1::onTimerTick()
-{
-    m_turnCycle.tick();
-    if (m_turnCycle.barStep() == tavrolo::picturehelper::helperLeadStep)
-        readyTheNextReveal();
-}
-
-void Form1::readyTheNextReveal()
-{
-    std::vector<QByteArray> fileNames;
-    fileNames.reserve(tavrolo::allHands.size());
-    for (const Hand hand : tavrolo::allHands)
-        fileNames.push_back(QByteArray::fromStdString(std::string(tavrolo::revealFileName(hand))));
-    m_revealPictures.startHelperAheadFor(fileNames, revealBox());
-}
-
-QSize Form1::revealBox() const
-{
-    // In device pixels: a larger picture comes back as the box will show it.
-    return m_image1->contentsRect().size() * m_image1->devicePixelRatio();
 }
 
 void Form1::setBarMax(float max)
@@ -209,17 +194,24 @@ bool Form1::optionValue(ChoiceButton button) const
     return m_options.at(buttonIndex(button))->isChecked();
 }
 
-tavrolo::PictureLoad Form1::loadPicture(const std::string &fileName)
+tavrolo::PixelSize Form1::imagePixels() const
 {
-    if (fileName.empty())
-        return {};
-    const std::optional<Hand> hand = tavrolo::handOfRevealFile(fileName);
-    if (!hand)
-        return {nullptr, "it is not one of the computer's pictures"};
-    RevealPictureLoader::Loaded loaded = m_revealPictures.load(QByteArray::fromStdString(fileName), revealBox());
+    const QSize inside = m_image1->contentsRect().size() * m_image1->devicePixelRatio();
+    return {static_cast<std::uint32_t>(std::max(0, inside.width())),
+        static_cast<std::uint32_t>(std::max(0, inside.height()))};
+}
+
+void Form1::prepareRevealReader(const std::vector<std::string> &fileNames, tavrolo::PixelSize size)
+{
+    m_revealPictures.startHelperAheadFor(fileNames, size);
+}
+
+tavrolo::PictureLoad Form1::loadRevealPicture(const std::string &fileName, Hand hand, tavrolo::PixelSize size)
+{
+    RevealPictureLoader::Loaded loaded = m_revealPictures.load(fileName, size);
     if (loaded.image.isNull())
         return {nullptr, loaded.failure};
-    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(loaded.image), *hand), {}};
+    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(loaded.image), hand), {}};
 }
 
 std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)
@@ -250,7 +242,7 @@ void Form1::showMessage(const std::string &text)
 {
     // A child of the window: window systems keep it over Form1, and a Wayland
     // compositor places it there itself.
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(layout::applicationName), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(tavrolo::productName), QString::fromStdString(text),
         QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
     // Read with the outcome: what the computer showed, which the box itself does not say.

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <optional>
-#include <ostream>
 
 class FormProgressBar;
 class FormTimer;
@@ -24,9 +23,9 @@ class QPushButton;
 struct Form1Setup {
     QString pictureHelper; // the program that decodes reveal pictures; empty: the one installed with the game
     tavrolo::RandomSource *random = nullptr; // the computer's draws; none: seeded from the clock
-    std::ostream *warnings = nullptr; // what the game says went wrong; none: standard error
+    tavrolo::Warnings *warnings = nullptr; // where the game says what went wrong; none: standard error
     // How long a reveal picture's helper has: the game's own, or longer for a test that is not about it.
-    int revealDeadlineMilliseconds = tavrolo::picturehelper::deadlineMilliseconds;
+    int revealDeadlineMilliseconds = tavrolo::reveal::deadlineMilliseconds;
 };
 
 // The game's one window: the bar, the three choice buttons, the box that
@@ -39,8 +38,6 @@ class Form1 : public QWidget, public tavrolo::FormControls {
 public:
     explicit Form1(const Form1Setup &setup = {});
 
-    tavrolo::TurnCycle &turnCycle() { return m_turnCycle; }
-
     // The controls, as the turn cycle reads and writes them.
     void setBarMax(float max) override;
     void setBarValue(float value) override;
@@ -50,17 +47,19 @@ public:
     void setLabelCaption(const std::string &caption) override;
     [[nodiscard]] std::string labelCaption() const override;
     [[nodiscard]] bool optionValue(tavrolo::ChoiceButton button) const override;
-    [[nodiscard]] tavrolo::PictureLoad loadPicture(const std::string &fileName) override;
+    [[nodiscard]] tavrolo::PixelSize imagePixels() const override;
+    void prepareRevealReader(const std::vector<std::string> &fileNames, tavrolo::PixelSize size) override;
+    [[nodiscard]] tavrolo::PictureLoad loadRevealPicture(
+        const std::string &fileName, tavrolo::Hand hand, tavrolo::PixelSize size) override;
     [[nodiscard]] std::unique_ptr<tavrolo::Picture> builtInPicture(tavrolo::Hand hand) override;
     void setImagePicture(std::unique_ptr<tavrolo::Picture> picture) override;
     void showMessage(const std::string &text) override;
     [[nodiscard]] std::string currentFolder() const override;
 
 private:
+    void createControls();
     void createChoiceButton(tavrolo::ChoiceButton which);
-    void onTimerTick();
-    void readyTheNextReveal();
-    [[nodiscard]] QSize revealBox() const; // Image1's inside, in device pixels
+    void setTheChoiceOrder();
 
     FormTimer *m_timer1 = nullptr;
     FormProgressBar *m_pb1 = nullptr;
@@ -73,8 +72,8 @@ private:
 
     RevealPictureLoader m_revealPictures;
     tavrolo::ClockSeededRandom m_clockSeededRandom;
-    std::ostream &m_warnings;
-    tavrolo::StreamWarnings m_warningLines {m_warnings};
+    tavrolo::StreamWarnings m_standardError;
+    tavrolo::Warnings &m_warnings;
     tavrolo::TurnCycle m_turnCycle;
 };
 

@@ -14,7 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace helper = tavrolo::picturehelper;
+namespace reveal = tavrolo::reveal;
 
 namespace {
 
@@ -22,15 +22,15 @@ namespace {
 // safe after fork. A helper that cannot be held to its limits does not run.
 void prepareHelper(int answer, pid_t game)
 {
-    const auto refuse = [] { ::_exit(static_cast<int>(helper::Status::NotLimited)); };
+    const auto refuse = [] { ::_exit(static_cast<int>(reveal::Status::NotLimited)); };
     // A group of its own, which the game ends whole; and it dies with the game.
     if (::setpgid(0, 0) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != game)
         refuse();
     // Processor time; no core dump or file left behind by a decoder that
     // crashes; and memory from the start, tightened once it is asked.
-    const rlimit cpu {helper::cpuSeconds, helper::cpuSeconds + 1};
+    const rlimit cpu {reveal::cpuSeconds, reveal::cpuSeconds + 1};
     const rlimit nothing {0, 0};
-    const rlimit addressSpace {helper::startAddressSpaceBytes, helper::startAddressSpaceBytes};
+    const rlimit addressSpace {reveal::startAddressSpaceBytes, reveal::startAddressSpaceBytes};
     if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_CORE, &nothing) != 0
         || ::setrlimit(RLIMIT_FSIZE, &nothing) != 0 || ::setrlimit(RLIMIT_AS, &addressSpace) != 0)
         refuse();

@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace helper = tavrolo::picturehelper;
+namespace reveal = tavrolo::reveal;
 
 namespace {
 
@@ -48,19 +48,18 @@ std::int64_t childrenCpuNs()
 
 // How a helper ended. Qt tells no signal of a crash; a helper that had used
 // up its processor time was ended by its limit.
-helper::HelperEnd endOf(const QProcess &helper, std::int64_t helperCpuNs)
+reveal::HelperEnd endOf(const QProcess &helper, std::int64_t helperCpuNs)
 {
     if (helper.exitStatus() != QProcess::CrashExit)
-        return helper::HelperEnd::Exited;
-    constexpr std::int64_t cpuLimitNs = std::int64_t {helper::cpuSeconds} * 1'000'000'000;
-    return helperCpuNs >= cpuLimitNs * 9 / 10 ? helper::HelperEnd::OutOfProcessorTime : helper::HelperEnd::Crashed;
+        return reveal::HelperEnd::Exited;
+    constexpr std::int64_t cpuLimitNs = std::int64_t {reveal::cpuSeconds} * 1'000'000'000;
+    return helperCpuNs >= cpuLimitNs * 9 / 10 ? reveal::HelperEnd::OutOfProcessorTime : reveal::HelperEnd::Crashed;
 }
 
-// The box in the wire's terms.
-helper::PictureSize wireBox(const QSize &box)
+// The box in Qt's terms, for the messages in Qt's types.
+QSize qtSize(reveal::PictureSize box)
 {
-    return {
-        static_cast<std::uint32_t>(std::max(0, box.width())), static_cast<std::uint32_t>(std::max(0, box.height()))};
+    return {static_cast<int>(box.width), static_cast<int>(box.height)};
 }
 
 } // namespace
@@ -77,74 +76,72 @@ QString RevealPictureLoader::installedHelper()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/" TAVROLO_HELPER_FROM_GAME);
 }
 
-void RevealPictureLoader::startHelperAheadFor(const std::vector<QByteArray> &fileNames, const QSize &box)
+void RevealPictureLoader::startHelperAheadFor(const std::vector<std::string> &fileNames, reveal::PictureSize box)
 {
     if (m_waitingHelper && m_waitingHelper->running())
         return;
-    std::vector<std::string> names;
-    names.reserve(fileNames.size());
-    for (const QByteArray &fileName : fileNames)
-        names.push_back(fileName.toStdString());
     if (m_policy.anyNeedsHelper(
-            names, wireBox(box), [](const std::string &name) { return lookAt(QByteArray::fromStdString(name)); }))
+            fileNames, box, [](const std::string &name) { return lookAt(QByteArray::fromStdString(name)); }))
         m_waitingHelper = std::make_unique<HelperProcess>(m_helperProgram);
 }
 
-helper::FileLook RevealPictureLoader::lookAt(const QByteArray &fileName)
+reveal::FileLook RevealPictureLoader::lookAt(const QByteArray &fileName)
 {
     // Read before the look: a file written after it has times no earlier than this.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    helper::FileLook look;
+    reveal::FileLook look;
     look.atNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
     struct stat info { };
-    look.refusal = ::stat(fileName.constData(), &info) == 0 ? helper::refusalOf(info) : helper::statusFromErrno(errno);
+    look.refusal = ::stat(fileName.constData(), &info) == 0 ? reveal::refusalOf(info) : reveal::statusFromErrno(errno);
     if (!look.refusal)
         look.stamp = stampOf(info);
     return look;
 }
 
-RevealPictureLoader::Loaded RevealPictureLoader::load(const QByteArray &fileName, const QSize &box)
+RevealPictureLoader::Loaded RevealPictureLoader::load(const std::string &name, reveal::PictureSize box)
 {
-    return m_policy.reveal(fileName.toStdString(), lookAt(fileName), wireBox(box), [&] {
+    const QByteArray fileName = QByteArray::fromStdString(name);
+    return m_policy.reveal(name, lookAt(fileName), box, [&] {
         std::unique_ptr<HelperProcess> helper = std::move(m_waitingHelper);
         if (!helper || !helper->running())
             helper = std::make_unique<HelperProcess>(m_helperProgram);
         if (!helper->waitForStarted(m_deadlineMilliseconds)) {
             const std::string notStarted
-                = helper::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()));
-            return helper::HelperGave<Loaded> {{{}, notStarted}, false};
+                = reveal::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()));
+            return reveal::HelperGave<Loaded> {{{}, notStarted}, false};
         }
-        helper::HelperGave<Loaded> gave = askHelper(*helper, fileName, box);
+        reveal::HelperGave<Loaded> gave = askHelper(*helper, fileName, qtSize(box));
         helper->end();
         return gave;
     });
 }
 
-helper::HelperGave<RevealPictureLoader::Loaded> RevealPictureLoader::askHelper(
+reveal::HelperGave<RevealPictureLoader::Loaded> RevealPictureLoader::askHelper(
     HelperProcess &helper, const QByteArray &fileName, const QSize &box) const
 {
-    const auto failed = [](std::string_view why) { return helper::HelperGave<Loaded> {{{}, std::string(why)}}; };
+    const auto failed = [](std::string_view why) { return reveal::HelperGave<Loaded> {{{}, std::string(why)}}; };
     // The game waits for no other child meanwhile: what its children used
     // from here to the helper's end is the helper's.
     const std::int64_t cpuBefore = childrenCpuNs();
     const QDeadlineTimer deadline(m_deadlineMilliseconds);
-    helper.ask(helper::encodeRequest({box, fileName}), deadline);
+    helper.ask(reveal::encodeRequest({box, fileName}), deadline);
 
     // No more than a picture the size of the box is taken from the helper.
-    const qsizetype largestAnswer = helper::largestAnswerBytes(box);
+    const qsizetype largestAnswer = reveal::largestAnswerBytes(box);
     const QByteArray answer = helper.readAnswer(largestAnswer, deadline);
     if (answer.size() > largestAnswer)
-        return failed(helper::reason(helper::HelperFailure::AnswerTooLarge));
+        return failed(reveal::reason(reveal::HelperFailure::AnswerTooLarge));
     if (!helper.waitForEnd(deadline))
-        return failed(helper::reason(helper::HelperFailure::PastTheDeadline));
+        return failed(reveal::reason(reveal::HelperFailure::PastTheDeadline));
     const QProcess &process = helper.process();
-    const helper::AnswerRead read
-        = helper::readAnswer(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
-            wireBox(box), endOf(process, childrenCpuNs() - cpuBefore), process.exitCode());
+    const reveal::AnswerRead read
+        = reveal::readAnswer(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
+            {static_cast<std::uint32_t>(box.width()), static_cast<std::uint32_t>(box.height())},
+            endOf(process, childrenCpuNs() - cpuBefore), process.exitCode());
     if (!read.picture)
         return {{{}, std::string(read.failure)}, read.aboutTheFile};
-    QImage image = helper::decodeAnswer(answer, box);
+    QImage image = reveal::decodeAnswer(answer, box);
     if (image.isNull())
-        return failed(helper::reason(helper::HelperFailure::AnswerNotWhole));
+        return failed(reveal::reason(reveal::HelperFailure::AnswerNotWhole));
     return {{image, {}}};
 }

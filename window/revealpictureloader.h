@@ -27,7 +27,7 @@ public:
     // `deadlineMilliseconds`: how long a helper has to answer once asked; the
     // game's own half second, or longer for a test that is not about it.
     explicit RevealPictureLoader(
-        QString helperProgram, int deadlineMilliseconds = tavrolo::picturehelper::deadlineMilliseconds);
+        QString helperProgram, int deadlineMilliseconds = tavrolo::reveal::deadlineMilliseconds);
     ~RevealPictureLoader();
     RevealPictureLoader(const RevealPictureLoader &) = delete;
     RevealPictureLoader &operator=(const RevealPictureLoader &) = delete;
@@ -39,7 +39,7 @@ public:
 
     // Starts a helper now if loading any of these files would need one, so
     // that its start-up is over by the time the picture is asked for.
-    void startHelperAheadFor(const std::vector<QByteArray> &fileNames, const QSize &box);
+    void startHelperAheadFor(const std::vector<std::string> &fileNames, tavrolo::reveal::PictureSize box);
 
     struct Loaded {
         QImage image; // no larger than the box asked for; null when the file could not be used
@@ -47,17 +47,17 @@ public:
     };
     // The file of that name (its bytes, as on disk) from the current folder,
     // scaled to `box` (device pixels) if it is larger.
-    [[nodiscard]] Loaded load(const QByteArray &fileName, const QSize &box);
+    [[nodiscard]] Loaded load(const std::string &fileName, tavrolo::reveal::PictureSize box);
 
 private:
-    [[nodiscard]] static tavrolo::picturehelper::FileLook lookAt(const QByteArray &fileName);
-    [[nodiscard]] tavrolo::picturehelper::HelperGave<Loaded> askHelper(
+    [[nodiscard]] static tavrolo::reveal::FileLook lookAt(const QByteArray &fileName);
+    [[nodiscard]] tavrolo::reveal::HelperGave<Loaded> askHelper(
         HelperProcess &helper, const QByteArray &fileName, const QSize &box) const;
 
     QString m_helperProgram;
     int m_deadlineMilliseconds;
     std::unique_ptr<HelperProcess> m_waitingHelper;
-    tavrolo::picturehelper::RevealPolicy<Loaded> m_policy;
+    tavrolo::reveal::RevealPolicy<Loaded> m_policy;
 };
 
 #endif

@@ -17,6 +17,13 @@
 
 namespace tavrolo::picturehelper {
 
+using reveal::maxPictureBytes;
+using reveal::rasterFormatOf;
+using reveal::rasterFormats;
+using reveal::refusalOf;
+using reveal::statusFromErrno;
+using reveal::tooManyPixels;
+
 namespace {
 
 // Closes a file descriptor when it goes out of scope.

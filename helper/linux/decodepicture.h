@@ -12,6 +12,8 @@ class QSize;
 
 namespace tavrolo::picturehelper {
 
+using reveal::Status;
+
 struct Decoded {
     Status status = Status::Decoded;
     QImage image; // Format_ARGB32_Premultiplied, within the box; null unless decoded

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 using namespace tavrolo::picturehelper;
+using namespace tavrolo::reveal;
 
 namespace {
 

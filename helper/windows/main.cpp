@@ -9,8 +9,8 @@
 #include "memoryexhaustion.h"
 #include "picturelimits.h"
 #include "picturewire.h"
+#include "utf16text.h"
 #include "wicdecoding.h"
-#include "widetext.h"
 
 #include <objbase.h>
 #include <wincodec.h>
@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-using namespace tavrolo::picturehelper;
+using namespace tavrolo::reveal;
 
 namespace {
 
@@ -51,7 +51,7 @@ int wmain()
 {
     // A crash ends the helper at once, with no box for the player to close.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    reportMemoryExhaustion<exitWith>();
+    tavrolo::picturehelper::reportMemoryExhaustion<exitWith>();
 
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
         exitWith(Status::NotAPicture);
@@ -64,8 +64,10 @@ int wmain()
     const std::optional<WireRequest> request = readHelperRequest(GetStdHandle(STD_INPUT_HANDLE));
     if (!request)
         exitWith(Status::BadRequest);
-    const tavrolo::wic::Decoded decoded = tavrolo::wic::decodeFile(
-        *factory.Get(), widen(request->fileName), request->box); // the game writes it in WTF-8
+    // The game writes the name in WTF-8: a lone surrogate reaches the file as it is.
+    const std::u16string name = tavrolo::utf16FromUtf8(request->fileName);
+    const tavrolo::wic::Decoded decoded
+        = tavrolo::wic::decodeFile(*factory.Get(), std::wstring(name.begin(), name.end()), request->box);
     if (decoded.status != Status::Decoded)
         exitWith(decoded.status);
     const std::string header = answerHeader(decoded.size);

@@ -10,40 +10,30 @@
 #include <optional>
 
 using Microsoft::WRL::ComPtr;
-using tavrolo::picturehelper::Status;
+using tavrolo::reveal::Status;
 
 namespace tavrolo::wic {
 
 namespace {
 
-// The file's contents, no more than the size it had when it was opened.
+// The file's contents, no more than the size it had when it was looked at.
 // Nothing when they were read, else why not.
 std::optional<Status> readContents(const std::wstring &fileName, std::vector<std::uint8_t> &contents)
 {
-    if (const std::optional<Status> refused = refusedByItsName(fileName))
-        return refused;
-
-    const KernelHandle file(
-        CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const KernelHandle file = reveal::openRevealFile(fileName, GENERIC_READ);
     if (!file)
-        return statusOfError(GetLastError());
-    // A pipe or a device is not read: it could make the game wait.
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        return Status::NotRegularFile;
-    LARGE_INTEGER size {};
-    if (GetFileSizeEx(file.get(), &size) == 0)
-        return statusOfError(GetLastError());
-    if (size.QuadPart > tavrolo::picturehelper::maxFileBytes)
-        return Status::TooLarge;
+        return reveal::statusOfError(GetLastError());
+    const reveal::FileLook look = reveal::lookAtOpenFile(file.get());
+    if (look.refusal)
+        return look.refusal;
 
-    contents.resize(static_cast<std::size_t>(size.QuadPart));
+    contents.resize(static_cast<std::size_t>(look.stamp.size));
     std::size_t done = 0;
     while (done < contents.size()) {
         DWORD got = 0;
         if (ReadFile(file.get(), contents.data() + done, static_cast<DWORD>(contents.size() - done), &got, nullptr)
             == 0)
-            return statusOfError(GetLastError());
+            return reveal::statusOfError(GetLastError());
         if (got == 0)
             break; // it shrank since: decode what there is
         done += got;
@@ -76,7 +66,7 @@ ComPtr<IWICBitmapDecoder> builtInDecoder(const CLSID &decoder)
 
 const CLSID *decoderFor(std::string_view start)
 {
-    const std::optional<std::string_view> format = picturehelper::rasterFormatOf(start);
+    const std::optional<std::string_view> format = reveal::rasterFormatOf(start);
     if (!format)
         return nullptr;
     if (*format == "bmp")
@@ -93,7 +83,7 @@ const CLSID *decoderFor(std::string_view start)
     return nullptr;
 }
 
-Decoded decodeFile(IWICImagingFactory &factory, const std::wstring &fileName, picturehelper::PictureSize box)
+Decoded decodeFile(IWICImagingFactory &factory, const std::wstring &fileName, reveal::PictureSize box)
 {
     std::vector<std::uint8_t> contents;
     if (const std::optional<Status> failure = readContents(fileName, contents))
@@ -110,7 +100,7 @@ void loadDecoders(IWICImagingFactory &factory)
     static_cast<void>(decodeContents(factory, {tinyBitmap.begin(), tinyBitmap.end()}, {1, 1}));
 }
 
-Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> contents, picturehelper::PictureSize box,
+Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> contents, reveal::PictureSize box,
     const DecoderMaker &makeDecoder)
 {
     // The content decides the format, whatever the name's ending says.
@@ -137,7 +127,7 @@ Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> co
         result = frame->GetSize(&width, &height);
     if (FAILED(result) || width == 0 || height == 0)
         return refused(statusOfDecoding(result));
-    if (picturehelper::tooManyPixels(width, height))
+    if (reveal::tooManyPixels(width, height))
         return refused(Status::TooMuchMemory);
 
     ComPtr<IWICBitmapSource> pixels;

@@ -10,7 +10,7 @@
 // Which files may be read as reveal pictures, from what stat says of them. The
 // game looks at each file's name with these rules before it asks a helper, and
 // the helper again at the file it opens.
-namespace tavrolo::picturehelper {
+namespace tavrolo::reveal {
 
 // What a failed look at or opening of the file means for it.
 constexpr Status statusFromErrno(int error)
@@ -40,6 +40,6 @@ constexpr std::optional<Status> refusalOf(const struct stat &info)
     return refusalOfSize(info.st_size);
 }
 
-} // namespace tavrolo::picturehelper
+} // namespace tavrolo::reveal
 
 #endif

@@ -1,8 +1,17 @@
 #include "revealfilerules.h"
 
-using tavrolo::picturehelper::Status;
+namespace tavrolo::reveal {
 
-namespace tavrolo::wic {
+namespace {
+
+// A file time, 100 ns since 1601, as nanoseconds since 1970: the file times' clock of FileStamp.
+std::int64_t nanosecondsSince1970(LONGLONG fileTime)
+{
+    constexpr LONGLONG from1601To1970 = 116'444'736'000'000'000;
+    return (fileTime - from1601To1970) * 100;
+}
+
+} // namespace
 
 Status statusOfError(DWORD error)
 {
@@ -19,15 +28,42 @@ Status statusOfError(DWORD error)
     }
 }
 
-std::optional<Status> refusedByItsName(const std::wstring &fileName)
+std::int64_t fileClockNowNs()
 {
-    // A folder is named as such; opening one as a file would only say "access denied".
-    const DWORD attributes = GetFileAttributesW(fileName.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return statusOfError(GetLastError());
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return Status::Folder;
-    return std::nullopt;
+    FILETIME now {};
+    GetSystemTimePreciseAsFileTime(&now);
+    return nanosecondsSince1970(static_cast<LONGLONG>((ULONGLONG {now.dwHighDateTime} << 32) | now.dwLowDateTime));
 }
 
-} // namespace tavrolo::wic
+KernelHandle openRevealFile(const std::wstring &path, DWORD access)
+{
+    return KernelHandle(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+FileLook lookAtOpenFile(HANDLE file)
+{
+    FileLook look;
+    BY_HANDLE_FILE_INFORMATION record {};
+    FILE_BASIC_INFO times {};
+    if (GetFileInformationByHandle(file, &record) == 0
+        || GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof(times)) == 0) {
+        look.refusal = statusOfError(GetLastError());
+        return look;
+    }
+    const auto size = static_cast<std::int64_t>((ULONGLONG {record.nFileSizeHigh} << 32) | record.nFileSizeLow);
+    if ((record.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        look.refusal = Status::Folder;
+    else if (GetFileType(file) != FILE_TYPE_DISK) // a pipe or a device could make the reader wait
+        look.refusal = Status::NotRegularFile;
+    else
+        look.refusal = refusalOfSize(size);
+    look.stamp = {.device = record.dwVolumeSerialNumber,
+        .inode = (std::uint64_t {record.nFileIndexHigh} << 32) | record.nFileIndexLow,
+        .size = size,
+        .modifiedNs = nanosecondsSince1970(times.LastWriteTime.QuadPart),
+        .changedNs = nanosecondsSince1970(times.ChangeTime.QuadPart)};
+    return look;
+}
+
+} // namespace tavrolo::reveal

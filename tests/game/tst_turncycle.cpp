@@ -48,6 +48,7 @@ private slots:
     void revealAnnouncesTheOutcome();
     void revealWithNoButtonPressedStopsTheGame();
     void buttonPressedAtTheRevealDecides();
+    void theReaderIsReadiedAheadOfEachReveal();
     void drawMapsToAHand_data();
     void drawMapsToAHand();
     void defaultSourceDrawsEveryHand_data();
@@ -128,6 +129,11 @@ void TestTurnCycle::revealAnnouncesTheOutcome()
     QCOMPARE(game.form.messages, std::vector<std::string> {message.toStdString()});
     QCOMPARE(QString::fromStdString(game.form.caption), caption);
     QCOMPARE(QString::fromStdString(game.form.imageWhileMessageOpen.at(0)), picture);
+    // The file is read as the picture of the hand drawn, at the box's size.
+    QCOMPARE(game.form.reads.size(), 1U);
+    QCOMPARE(QString::fromStdString(game.form.reads.at(0).fileName), picture);
+    QCOMPARE(QString::number(handNumber(game.form.reads.at(0).hand)), caption);
+    QVERIFY(game.form.reads.at(0).size == game.form.imageSize);
     QVERIFY(timerOffWhileOpen);
 
     QCOMPARE(game.form.image, std::string());
@@ -162,6 +168,32 @@ void TestTurnCycle::buttonPressedAtTheRevealDecides()
 
     QCOMPARE(ticksToNextMessage(game.cycle, game.form), 1);
     QCOMPARE(game.form.messages, std::vector<std::string> {"Hai Vinto"});
+}
+
+// At the game's first tick, then ten ticks before each reveal, for the three
+// reveal files at the size the box has then; each reveal reads at the box's
+// size of its own moment.
+void TestTurnCycle::theReaderIsReadiedAheadOfEachReveal()
+{
+    Game game({drawsFist});
+    const PixelSize small {133, 119};
+    const PixelSize large {266, 238}; // the window moved to a screen at twice the scale
+    for (int turn = 0; turn < 3; ++turn) {
+        game.form.imageSize = turn < 2 ? small : large;
+        QVERIFY(ticksToNextMessage(game.cycle, game.form) > 0);
+    }
+
+    const std::vector<std::string> files {"pugno.bmp", "forbici.bmp", "carta.bmp"};
+    const std::vector<float> readiedAt {1, 40, 40, 40};
+    const std::vector<PixelSize> readiedFor {small, small, small, large};
+    QCOMPARE(game.form.readyings.size(), readiedAt.size());
+    for (std::size_t readying = 0; readying < readiedAt.size(); ++readying) {
+        QCOMPARE(game.form.readyings.at(readying).bar, readiedAt.at(readying));
+        QCOMPARE(game.form.readyings.at(readying).fileNames, files);
+        QVERIFY(game.form.readyings.at(readying).size == readiedFor.at(readying));
+    }
+    QCOMPARE(game.form.reads.size(), 3U);
+    QVERIFY(game.form.reads.at(2).size == large);
 }
 
 void TestTurnCycle::drawMapsToAHand_data()

@@ -28,7 +28,7 @@
 // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast, cppcoreguidelines-pro-bounds-array-to-pointer-decay)
 // NOLINTBEGIN(cppcoreguidelines-avoid-c-arrays, modernize-avoid-c-arrays)
 
-namespace helper = tavrolo::picturehelper;
+namespace reveal = tavrolo::reveal;
 using tavrolo::test::endingAfterTheDeadlineMilliseconds;
 using tavrolo::test::peakResidentKiB;
 using tavrolo::test::resetPeakResident;
@@ -83,7 +83,7 @@ QStringList runHijackedHelper(const QByteArray &fileName, const QString &folder,
     process.setWorkingDirectory(folder);
     process.setProcessEnvironment(QProcessEnvironment());
     process.start(QStringLiteral(TAVROLO_HIJACKED_HELPER));
-    process.write(helper::encodeRequest({QSize(131, 117), fileName}));
+    process.write(reveal::encodeRequest({QSize(131, 117), fileName}));
     process.closeWriteChannel();
     process.waitForFinished(5000);
     *exitCode = process.exitCode();
@@ -212,7 +212,7 @@ void TestSandbox::aDecoderTakenOverCanDoNothing()
     for (qsizetype i = 0; i < attempts.size(); ++i) {
         QVERIFY2(reports.at(i).startsWith(attempts.at(i) + QStringLiteral(": refused")), qPrintable(reports.at(i)));
     }
-    QCOMPARE(exitCode, int(helper::Status::NotAPicture)); // not 77: no shell ran
+    QCOMPARE(exitCode, int(reveal::Status::NotAPicture)); // not 77: no shell ran
 
     QVERIFY(!tcp.anyoneCame());
     QVERIFY(!display.anyoneCame());
@@ -225,9 +225,9 @@ void TestSandbox::aDecoderTakenOverCanDoNothing()
 void TestSandbox::theGameGivesUpOnTheHijackedFile()
 {
     RevealPictureLoader loader(QStringLiteral(TAVROLO_HIJACKED_HELPER));
-    const RevealPictureLoader::Loaded loaded = loader.load("pugno.bmp", QSize(131, 117));
+    const RevealPictureLoader::Loaded loaded = loader.load("pugno.bmp", {131, 117});
     QVERIFY(loaded.image.isNull());
-    QCOMPARE(loaded.failure, std::string(helper::reason(helper::Status::NotAPicture)));
+    QCOMPARE(loaded.failure, std::string(reveal::reason(reveal::Status::NotAPicture)));
     QVERIFY(QFileInfo::exists(QStringLiteral("victim")));
     QCOMPARE(signalsToTheGame.load(), 0);
 }
@@ -264,23 +264,23 @@ void TestSandbox::withoutItsWallsTheHelperDecodesNothing()
     QTemporaryDir scripts;
     const QByteArray wrapper = TAVROLO_RUN_WITH_FAILING_CALL " " + call + ' ' + error + ' ';
     RevealPictureLoader loader(writeScript(scripts, "exec " + wrapper + TAVROLO_PICTURE_HELPER "\n"));
-    const RevealPictureLoader::Loaded loaded = loader.load("forbici.bmp", QSize(131, 117));
+    const RevealPictureLoader::Loaded loaded = loader.load("forbici.bmp", {131, 117});
     if (shown) {
         QCOMPARE(loaded.failure, std::string());
         QCOMPARE(loaded.image.size(), QSize(131, 117));
         return;
     }
     QVERIFY(loaded.image.isNull());
-    QCOMPARE(loaded.failure, std::string(helper::reason(helper::Status::NotConfined)));
+    QCOMPARE(loaded.failure, std::string(reveal::reason(reveal::Status::NotConfined)));
 
     QProcess hijacked;
     hijacked.setProcessEnvironment(QProcessEnvironment());
     hijacked.start(QStringLiteral(TAVROLO_RUN_WITH_FAILING_CALL),
         {QString::fromLatin1(call), QString::fromLatin1(error), QStringLiteral(TAVROLO_HIJACKED_HELPER)});
-    hijacked.write(helper::encodeRequest({QSize(131, 117), "hostile.bmp"}));
+    hijacked.write(reveal::encodeRequest({QSize(131, 117), "hostile.bmp"}));
     hijacked.closeWriteChannel();
     QVERIFY(hijacked.waitForFinished(5000));
-    QCOMPARE(hijacked.exitCode(), int(helper::Status::NotConfined));
+    QCOMPARE(hijacked.exitCode(), int(reveal::Status::NotConfined));
     QCOMPARE(hijacked.readAllStandardError(), QByteArray()); // its decoder tells each thing it tries
 }
 
@@ -289,9 +289,9 @@ void TestSandbox::withoutItsWallsTheHelperDecodesNothing()
 // come back empty, and the helper would decode nothing.
 void TestSandbox::theFilterKeepsRoomInItsBuffer()
 {
-    const helper::Sandbox sandbox;
+    const tavrolo::picturehelper::Sandbox sandbox;
     QVERIFY(sandbox.filterInstructions() > 0);
-    QVERIFY2(sandbox.filterInstructions() <= helper::Sandbox::largestFilter / 4,
+    QVERIFY2(sandbox.filterInstructions() <= tavrolo::picturehelper::Sandbox::largestFilter / 4,
         qPrintable(QStringLiteral("%1 instructions").arg(sandbox.filterInstructions())));
 }
 
@@ -302,7 +302,7 @@ void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
     QVERIFY(QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/pugno.bmp"), QStringLiteral("carta.bmp")));
     RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER));
     QCOMPARE(resetPeakResident(), QString());
-    QVERIFY(!good.load("carta.bmp", QSize(131, 117)).image.isNull());
+    QVERIFY(!good.load("carta.bmp", {131, 117}).image.isNull());
     const qint64 goodPeak = peakResidentKiB();
 
     QTemporaryDir scripts;
@@ -310,13 +310,13 @@ void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
     RevealPictureLoader flooding(writeScript(scripts,
         "dd if=/dev/zero bs=4096 count=100000 2>/dev/null &\ntouch \"$(dirname \"$0\")/flooding.$!\"\ncat "
         ">/dev/null\n"));
-    flooding.startHelperAheadFor({"carta.bmp"}, QSize(131, 117));
+    flooding.startHelperAheadFor({"carta.bmp"}, {131, 117});
     // It writes all it can before it is asked: a pipe's worth, 64 KiB, in whole writes of 4 KiB.
     QTRY_VERIFY(!QDir(scripts.path()).entryList({QStringLiteral("flooding.*")}).isEmpty());
     const QString flooder = QDir(scripts.path()).entryList({QStringLiteral("flooding.*")}).constFirst().section('.', 1);
     QTRY_VERIFY(bytesWritten(flooder) >= qint64 {64} * 1024);
     QCOMPARE(resetPeakResident(), QString());
-    const RevealPictureLoader::Loaded loaded = flooding.load("carta.bmp", QSize(131, 117));
+    const RevealPictureLoader::Loaded loaded = flooding.load("carta.bmp", {131, 117});
     QVERIFY(loaded.image.isNull());
     const qint64 grewKiB = peakResidentKiB() - goodPeak;
     QVERIFY2(grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
@@ -331,10 +331,10 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame_data()
 
     // The box is 131 x 117; a whole answer for it is 2 x 2 here: a header, then 16 bytes.
     const QByteArray whole = R"(printf '\000\000\000\002\000\000\000\002'; head -c 16 /dev/zero)";
-    const QString tooLarge = QString::fromUtf8(helper::reason(helper::HelperFailure::AnswerTooLarge).data());
-    const QString notWhole = QString::fromUtf8(helper::reason(helper::HelperFailure::AnswerNotWhole).data());
-    const QString crashed = QString::fromUtf8(helper::reason(helper::HelperFailure::Crashed).data());
-    const QString tookTooLong = QString::fromUtf8(helper::reason(helper::HelperFailure::PastTheDeadline).data());
+    const QString tooLarge = QString::fromUtf8(reveal::reason(reveal::HelperFailure::AnswerTooLarge).data());
+    const QString notWhole = QString::fromUtf8(reveal::reason(reveal::HelperFailure::AnswerNotWhole).data());
+    const QString crashed = QString::fromUtf8(reveal::reason(reveal::HelperFailure::Crashed).data());
+    const QString tookTooLong = QString::fromUtf8(reveal::reason(reveal::HelperFailure::PastTheDeadline).data());
 
     QTest::newRow("larger than the box")
         << QByteArray() << QByteArray(R"(printf '\000\000\001\000\000\000\001\000'; head -c 262144 /dev/zero)")
@@ -368,23 +368,23 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame()
         || QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/forbici.bmp"), QStringLiteral("forbici.bmp")));
     RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER));
     QCOMPARE(resetPeakResident(), QString());
-    QVERIFY(!good.load("forbici.bmp", QSize(131, 117)).image.isNull());
+    QVERIFY(!good.load("forbici.bmp", {131, 117}).image.isNull());
     const qint64 goodPeak = peakResidentKiB();
 
     QTemporaryDir scripts;
     RevealPictureLoader lying(
         writeScript(scripts, early + "\ntouch \"$(dirname \"$0\")/ready\"\ncat >/dev/null\n" + answer + '\n'));
     // Started ahead, as the game starts it, and asked once it has written what it writes early.
-    lying.startHelperAheadFor({"forbici.bmp"}, QSize(131, 117));
+    lying.startHelperAheadFor({"forbici.bmp"}, {131, 117});
     QTRY_VERIFY(QFile::exists(scripts.filePath(QStringLiteral("ready"))));
     QCOMPARE(resetPeakResident(), QString());
     QElapsedTimer revealing;
     revealing.start();
-    const RevealPictureLoader::Loaded loaded = lying.load("forbici.bmp", QSize(131, 117));
+    const RevealPictureLoader::Loaded loaded = lying.load("forbici.bmp", {131, 117});
     const qint64 tookMs = revealing.elapsed();
     QVERIFY(loaded.image.isNull());
     QCOMPARE(QString::fromStdString(loaded.failure), reason);
-    QVERIFY2(tookMs < tavrolo::picturehelper::deadlineMilliseconds + endingAfterTheDeadlineMilliseconds,
+    QVERIFY2(tookMs < tavrolo::reveal::deadlineMilliseconds + endingAfterTheDeadlineMilliseconds,
         qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
     const qint64 grewKiB = peakResidentKiB() - goodPeak;
     QVERIFY2(grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
@@ -397,7 +397,7 @@ void TestSandbox::nothingAHelperStartedOutlivesTheReveal()
     // The child's number is the name of an empty file: the helper may write none.
     RevealPictureLoader loader(
         writeScript(scripts, "sleep 60 &\ntouch \"$(dirname \"$0\")/child.$!\"\ncat >/dev/null\nexit 71\n"));
-    const RevealPictureLoader::Loaded loaded = loader.load("carta.bmp", QSize(131, 117));
+    const RevealPictureLoader::Loaded loaded = loader.load("carta.bmp", {131, 117});
     QVERIFY(loaded.image.isNull());
     const QStringList children = QDir(scripts.path()).entryList({QStringLiteral("child.*")}, QDir::Files);
     QCOMPARE(children.size(), 1);

@@ -11,6 +11,7 @@
 #include "kernelhandle.h"
 #include "listrandom.h"
 #include "messageloop.h"
+#include "recordedwarnings.h"
 #include "revealpictureloader.h"
 #include "screenscales.h"
 #include "wicdecoding.h"
@@ -38,7 +39,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using tavrolo::picturehelper::Status;
+using tavrolo::reveal::Status;
 using tavrolo::test::Checks;
 
 namespace {
@@ -48,7 +49,7 @@ constexpr DWORD patientDeadline = tavrolo::test::patientDeadlineMilliseconds;
 // A reveal that meets a hostile file or helper ends by then at the latest: the
 // game's deadline, and what a busy machine needs to end the helper.
 constexpr LONGLONG revealEndsWithin
-    = tavrolo::picturehelper::deadlineMilliseconds + tavrolo::test::endingAfterTheDeadlineMilliseconds;
+    = tavrolo::reveal::deadlineMilliseconds + tavrolo::test::endingAfterTheDeadlineMilliseconds;
 
 Checks checks;
 HINSTANCE instance = nullptr;
@@ -299,7 +300,7 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
     watching.options = &options;
     player = &watching;
     tavrolo::test::ListRandom random(draws);
-    std::ostringstream warnings;
+    tavrolo::test::RecordedWarnings warnings;
     Form1Setup setup;
     setup.random = &random;
     setup.warnings = &warnings;
@@ -827,7 +828,7 @@ void theLongestPathReachesTheHelperWhole()
     while (path.size() < 32767 - 1)
         path += path.size() % 200 == 0 ? L'\\' : L'\u6e38';
     path += static_cast<wchar_t>(0xD800); // a lone surrogate, as NTFS allows
-    const std::string request = tavrolo::picturehelper::encodeRequest({{131, 117}, narrow(path)});
+    const std::string request = tavrolo::reveal::encodeRequest({{131, 117}, narrow(path)});
     const auto readThrough = [](const std::string &bytes) {
         HANDLE readEnd = nullptr;
         HANDLE writeEnd = nullptr;
@@ -837,18 +838,18 @@ void theLongestPathReachesTheHelperWhole()
             WriteFile(writeEnd, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
             CloseHandle(writeEnd);
         });
-        std::optional<tavrolo::picturehelper::WireRequest> read = readHelperRequest(readEnd);
+        std::optional<tavrolo::reveal::WireRequest> read = readHelperRequest(readEnd);
         writer.join();
         CloseHandle(readEnd);
         return read;
     };
-    const std::optional<tavrolo::picturehelper::WireRequest> read = readThrough(request);
+    const std::optional<tavrolo::reveal::WireRequest> read = readThrough(request);
     checks.verify(read.has_value(), "the longest path's request is read");
     if (read) {
-        checks.compare(read->fileName.size(), request.size() - tavrolo::picturehelper::sizesBytes, "bytes of the name");
+        checks.compare(read->fileName.size(), request.size() - tavrolo::reveal::sizesBytes, "bytes of the name");
         checks.verify(widen(read->fileName) == path, "the path, every unit of it");
     }
-    const std::size_t room = tavrolo::picturehelper::maxWholePathRequestBytes - request.size();
+    const std::size_t room = tavrolo::reveal::maxWholePathRequestBytes - request.size();
     checks.verify(readThrough(request + std::string(room, 'x')).has_value(), "a request of the longest length is read");
     checks.verify(!readThrough(request + std::string(room + 1, 'x')).has_value(), "one a byte longer is refused");
 }
@@ -1041,7 +1042,7 @@ void hostileFilesCannotFreezeOrSwellTheGame()
 
         PlayOptions options;
         options.pictureHelper = row.helper.wstring();
-        options.revealDeadline = tavrolo::picturehelper::deadlineMilliseconds;
+        options.revealDeadline = tavrolo::reveal::deadlineMilliseconds;
         LARGE_INTEGER frequency {};
         LARGE_INTEGER filling {};
         LONGLONG revealMilliseconds = -1;

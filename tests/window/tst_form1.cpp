@@ -7,6 +7,7 @@
 #include "listrandom.h"
 #include "messageboxcloser.h"
 #include "peakmemory.h"
+#include "recordedwarnings.h"
 #include "threadwakeups.h"
 
 #include <QDeadlineTimer>
@@ -20,7 +21,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <sstream>
 #include <unistd.h>
 
 using namespace tavrolo;
@@ -381,7 +381,7 @@ void TestForm1::barRepaintsWakeNoOtherThread()
 void TestForm1::wholeTurnsThroughTheWindow()
 {
     ListRandom draws({0.1, 0.5, 0.9});
-    std::ostringstream warnings;
+    RecordedWarnings warnings;
     Form1 form(Form1Setup {builtPictureHelper(), &draws, &warnings, patientDeadlineMilliseconds});
     auto *timer = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
     QSignalSpy ticks(timer, &FormTimer::tick);
@@ -496,7 +496,7 @@ void TestForm1::filesKnownByTheirLookNeedNoHelper()
     const BadRevealFile badFile(kind);
     for (const QString &name : revealFiles())
         QVERIFY(badFile.putInPlaceOf(name));
-    std::ostringstream errors;
+    RecordedWarnings errors;
     ListRandom draws({0.1});
     Form1 form(Form1Setup {QStringLiteral("/nonexistent/helper"), &draws, &errors});
     playQuickly(form);
@@ -598,7 +598,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     }
 
     const BadRevealFile badFile(kind);
-    std::ostringstream errors;
+    RecordedWarnings errors;
     RevealTimedForm form(Form1Setup {helper.isEmpty() ? builtPictureHelper() : helper, nullptr, &errors});
     playQuickly(form);
     MessageBoxCloser closer;
@@ -650,7 +650,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     QVERIFY2(peakNotReset.isEmpty(), qPrintable(peakNotReset));
     const qint64 grewKiB = badPeak - goodPeak;
     QVERIFY2(goodPeak > 0 && grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
-    QVERIFY2(form.revealMilliseconds.at(2) < picturehelper::deadlineMilliseconds + endingAfterTheDeadlineMilliseconds,
+    QVERIFY2(form.revealMilliseconds.at(2) < reveal::deadlineMilliseconds + endingAfterTheDeadlineMilliseconds,
         qPrintable(QStringLiteral("the reveal held the window %1 ms").arg(form.revealMilliseconds.at(2))));
     form.close();
 }
@@ -740,7 +740,7 @@ void TestForm1::eachFileIsDecodedOnce()
     const CountedHelper helper;
     // Fist, scissors, paper, and again, ten turns in all.
     ListRandom draws({0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1, 0.5, 0.9, 0.1});
-    std::ostringstream errors;
+    RecordedWarnings errors;
     Form1 form(Form1Setup {helper.program(), &draws, &errors, patientDeadlineMilliseconds});
     playQuickly(form);
     MessageBoxCloser closer;
@@ -797,7 +797,7 @@ void TestForm1::keptPicturesFollowTheirFiles()
 
     const CountedHelper helper;
     ListRandom draws({0.1});
-    std::ostringstream errors;
+    RecordedWarnings errors;
     Form1 form(Form1Setup {helper.program(), &draws, &errors, patientDeadlineMilliseconds});
     playQuickly(form);
     MessageBoxCloser closer;

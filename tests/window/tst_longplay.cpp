@@ -3,6 +3,7 @@
 // holds must not grow with the turns.
 
 #include "form1.h"
+#include "formtimer.h"
 #include "messageboxcloser.h"
 
 #include <QAbstractButton>
@@ -52,7 +53,8 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     tavrolo::test::MessageBoxCloser closer(tavrolo::test::MessageBoxCloser::Keep::LastBox);
-    tavrolo::TurnCycle &cycle = form.turnCycle();
+    // Each tick as the timer gives it, called at once.
+    auto *const timer1 = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
     const auto *image = form.findChild<QLabel *>(QStringLiteral("Image1"));
     const auto *bar = form.findChild<QProgressBar *>(QStringLiteral("pb1"));
 
@@ -63,7 +65,7 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
         int ticksThisTurn = 0;
         while (closer.closed < goal) {
             const int before = closer.closed;
-            cycle.Timer1_Timer();
+            emit timer1->tick();
             ++ticksThisTurn;
             if (closer.closed == before)
                 continue;
@@ -71,7 +73,6 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
                 qPrintable(QStringLiteral("a turn of %1 ticks").arg(ticksThisTurn)));
             QVERIFY(image->pixmap().isNull());
             QCOMPARE(bar->value(), 50);
-            QCOMPARE(cycle.barStep(), 1);
             ticksThisTurn = 0;
         }
     };

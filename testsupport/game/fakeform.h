@@ -37,6 +37,20 @@ public:
     std::function<void()> onMessage; // runs while the box is "open"
     std::string folder = "/home/ada/partite";
     bool barReadsBack = true; // false: the bar never reads back what was set
+    PixelSize imageSize {133, 119}; // Image1's inside, as the screen's pixels give it
+    // What the turn cycle asked of the reader of reveal pictures.
+    struct Readying {
+        float bar; // when: the bar's value then
+        std::vector<std::string> fileNames;
+        PixelSize size;
+    };
+    std::vector<Readying> readyings;
+    struct Read {
+        std::string fileName;
+        Hand hand;
+        PixelSize size;
+    };
+    std::vector<Read> reads;
 
     void setBarMax(float max) override { barMax = max; }
     void setBarValue(float value) override { bar = value; }
@@ -47,10 +61,14 @@ public:
     [[nodiscard]] std::string labelCaption() const override { return caption; }
     [[nodiscard]] bool optionValue(ChoiceButton button) const override { return pressed == button; }
 
-    [[nodiscard]] PictureLoad loadPicture(const std::string &fileName) override
+    [[nodiscard]] PixelSize imagePixels() const override { return imageSize; }
+    void prepareRevealReader(const std::vector<std::string> &fileNames, PixelSize size) override
     {
-        if (fileName.empty())
-            return {};
+        readyings.push_back({bar, fileNames, size});
+    }
+    [[nodiscard]] PictureLoad loadRevealPicture(const std::string &fileName, Hand hand, PixelSize size) override
+    {
+        reads.push_back({fileName, hand, size});
         if (const auto failing = failingFiles.find(fileName); failing != failingFiles.end())
             return {nullptr, failing->second};
         return {std::make_unique<NamedPicture>(fileName), {}};

@@ -48,7 +48,7 @@ export class Form {
         Object.assign(element.style, {left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px`});
     }
 
-    makeControl(name, {left, top, width, height}, handName, picture) {
+    makeControl(name, {left, top, width, height}, handName, picture, pressed) {
         if (name === "pb1") {
             const bar = this.document.createElement("progress");
             bar.id = name;
@@ -57,7 +57,7 @@ export class Form {
             this.form.append(bar);
             this.bar = bar;
         } else if (name.startsWith("Option")) {
-            this.makeOption(name, {left, top, width, height}, handName, picture);
+            this.makeOption(name, {left, top, width, height}, handName, picture, pressed);
         } else if (name === "Image1") {
             // Its fixed single border is part of its size; the picture fills what is inside.
             const canvas = this.document.createElement("canvas");
@@ -83,7 +83,7 @@ export class Form {
 
     // The buttons are made Option3 first; each goes before the one made
     // before it, so that Tab and the arrow keys meet Option1 first.
-    makeOption(name, {left, top, width, height}, handName, picture) {
+    makeOption(name, {left, top, width, height}, handName, picture, pressed) {
         if (!this.group) {
             this.group = this.document.createElement("div");
             this.group.className = "choices";
@@ -107,7 +107,7 @@ export class Form {
         radio.type = "radio";
         radio.name = "hand";
         radio.setAttribute("aria-label", handName);
-        radio.checked = name === "Option1";
+        radio.checked = pressed;
         const drawing = this.document.createElement("img");
         drawing.src = siteFile(picture);
         drawing.alt = "";
@@ -118,6 +118,11 @@ export class Form {
         // Each button's place is the layout's, whatever the group's grew to.
         for (const made of this.group.children)
             this.place(made, made.dataset.left - box.left, made.dataset.top - box.top, width, height);
+    }
+
+    // Image1's inside in the screen's own pixels, which its canvas has.
+    imagePixels() {
+        return {width: this.image.width, height: this.image.height};
     }
 
     setBar(max, value) {

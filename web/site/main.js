@@ -41,10 +41,10 @@ const page = {
     revealRules: (rules) => {
         revealRules = hooks?.deadline ? {...rules, deadline: hooks.deadline} : rules;
     },
-    makeControl: (name, place, handName, picture) => {
-        form.makeControl(name, place, handName, picture);
+    makeControl: (name, place, handName, picture, pressed) => {
+        form.makeControl(name, place, handName, picture, pressed);
         if (name === "Image1")
-            reveal = new Reveal(form.picturePlace.width, form.picturePlace.height, revealRules);
+            reveal = new Reveal(revealRules);
     },
     setBar: (max, value) => form.setBar(max, value),
     setTimer: (interval, enabled) => {
@@ -57,9 +57,10 @@ const page = {
         form.setLabel(caption);
     },
     optionValue: (option) => form.optionValue(option),
+    imagePixels: () => form.imagePixels(),
     prepareReveal: () => reveal.prepare(),
-    loadPicture: async (fileName, hand) => {
-        const loaded = await reveal.load(fileName);
+    loadPicture: async (fileName, hand, width, height) => {
+        const loaded = await reveal.load(fileName, width, height);
         return loaded.picture ? {picture: form.addPicture(loaded.picture, hand)} : loaded;
     },
     builtInPicture: (hand) => form.builtInPicture(hand),

@@ -55,8 +55,7 @@ function after(milliseconds, value) {
 export class Reveal {
     // `rules`: the game's deadline and grain of file times in milliseconds, and
     // the failures it knows a reader's deadline and crash by.
-    constructor(boxWidth, boxHeight, rules) {
-        this.box = {width: boxWidth, height: boxHeight};
+    constructor(rules) {
         this.rules = rules;
         this.reader = null;
         this.kept = new Map(); // file name -> {validators, readAt, answer}
@@ -68,12 +67,13 @@ export class Reveal {
         return this.reader;
     }
 
-    // {picture: ImageBitmap} or {failure: the game's number for why not}.
-    async load(name) {
+    // {picture: ImageBitmap} or {failure: the game's number for why not},
+    // the picture no larger than `width` x `height` device pixels.
+    async load(name, width, height) {
         const kept = this.kept.get(name);
         if (kept && this.trusted(kept) && await this.unchanged(name, kept.validators))
             return kept.answer;
-        return this.readAnew(name);
+        return this.readAnew(name, width, height);
     }
 
     // A file whose time is within the grain of its reading may change again
@@ -95,19 +95,15 @@ export class Reveal {
         }
     }
 
-    async readAnew(name) {
+    async readAnew(name, width, height) {
         const reader = this.prepare();
         // A reader still starting has as long again to become ready.
         const state = await Promise.race([reader.ready, after(this.rules.deadline, "late")]);
         if (state !== "ready")
             return this.endReader(state === "late" ? "deadline" : "crashed");
         let validators = null;
-        const ratio = globalThis.devicePixelRatio || 1;
-        const answer = await reader.ask({
-            url: new URL(name, document.baseURI).href,
-            width: Math.round(this.box.width * ratio),
-            height: Math.round(this.box.height * ratio),
-        }, this.rules.deadline, (told) => { validators = told; });
+        const answer = await reader.ask({url: new URL(name, document.baseURI).href, width, height},
+            this.rules.deadline, (told) => { validators = told; });
         const given = answer.ended ? this.endReader(answer.ended)
             : answer.picture ? {picture: answer.picture} : {failure: answer.status};
         // What the file gave, its reader's deadline or crash too, costs its reading once.

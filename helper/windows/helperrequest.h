@@ -1,5 +1,5 @@
-#ifndef TAVROLO_WIN32_HELPERREQUEST_H
-#define TAVROLO_WIN32_HELPERREQUEST_H
+#ifndef TAVROLO_HELPER_WINDOWS_HELPERREQUEST_H
+#define TAVROLO_HELPER_WINDOWS_HELPERREQUEST_H
 
 #include "picturewire.h"
 
@@ -9,6 +9,6 @@
 
 // The picture helper's reading of the game's request: to the end of its
 // input, however long a path Windows allows, and nothing if it is longer.
-[[nodiscard]] std::optional<tavrolo::picturehelper::WireRequest> readHelperRequest(HANDLE input);
+[[nodiscard]] std::optional<tavrolo::reveal::WireRequest> readHelperRequest(HANDLE input);
 
 #endif

@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace helper = tavrolo::picturehelper;
-using helper::HelperEnd;
-using helper::Status;
+namespace reveal = tavrolo::reveal;
+using reveal::HelperEnd;
+using reveal::Status;
 
-Q_DECLARE_METATYPE(helper::HelperEnd)
+Q_DECLARE_METATYPE(reveal::HelperEnd)
 
 namespace {
 
@@ -21,9 +21,9 @@ struct Shown {
 };
 
 // A file looked at an hour after it was last written.
-helper::FileLook settledLook(std::uint64_t inode = 1234)
+reveal::FileLook settledLook(std::uint64_t inode = 1234)
 {
-    helper::FileLook look;
+    reveal::FileLook look;
     look.atNs = 1'800'000'000 * second;
     look.stamp = {.device = 2049,
         .inode = inode,
@@ -33,7 +33,7 @@ helper::FileLook settledLook(std::uint64_t inode = 1234)
     return look;
 }
 
-constexpr helper::PictureSize box {131, 117};
+constexpr reveal::PictureSize box {131, 117};
 
 } // namespace
 
@@ -73,7 +73,7 @@ void TestRevealPolicy::helperEndsAreToldInThePlayersWords()
     QFETCH(HelperEnd, end);
     QFETCH(int, status);
     QFETCH(QString, reason);
-    const std::string_view told = helper::reasonForEnd(end, status);
+    const std::string_view told = reveal::reasonForEnd(end, status);
     QVERIFY2(QString::fromUtf8(told.data(), qsizetype(told.size())).contains(reason), told.data());
 }
 
@@ -81,13 +81,13 @@ void TestRevealPolicy::helperEndsAreToldInThePlayersWords()
 // for another box, again.
 void TestRevealPolicy::aRevealAsksAHelperOncePerUnchangedFile()
 {
-    helper::RevealPolicy<Shown> policy;
+    reveal::RevealPolicy<Shown> policy;
     int asked = 0;
     const auto askHelper = [&] {
         ++asked;
-        return helper::HelperGave<Shown> {{"picture " + std::to_string(asked), {}}};
+        return reveal::HelperGave<Shown> {{"picture " + std::to_string(asked), {}}};
     };
-    const helper::FileLook look = settledLook();
+    const reveal::FileLook look = settledLook();
     QVERIFY(policy.needsHelper("pugno.bmp", look, box));
     QCOMPARE(policy.reveal("pugno.bmp", look, box, askHelper).picture, std::string("picture 1"));
     QVERIFY(!policy.needsHelper("pugno.bmp", look, box));
@@ -95,7 +95,7 @@ void TestRevealPolicy::aRevealAsksAHelperOncePerUnchangedFile()
     QCOMPARE(asked, 1);
 
     QVERIFY(policy.needsHelper("pugno.bmp", look, {262, 234}));
-    helper::FileLook changed = look;
+    reveal::FileLook changed = look;
     changed.stamp.modifiedNs += 1;
     QVERIFY(policy.needsHelper("pugno.bmp", changed, box));
     QCOMPARE(policy.reveal("pugno.bmp", changed, box, askHelper).picture, std::string("picture 2"));
@@ -106,12 +106,12 @@ void TestRevealPolicy::aRevealAsksAHelperOncePerUnchangedFile()
 // reveal asks again. A failure that is the file's is kept like a picture.
 void TestRevealPolicy::whatSaysNothingOfTheFileIsNotKept()
 {
-    helper::RevealPolicy<Shown> policy;
-    const helper::FileLook look = settledLook();
+    reveal::RevealPolicy<Shown> policy;
+    const reveal::FileLook look = settledLook();
     int asked = 0;
     const auto noHelper = [&] {
         ++asked;
-        return helper::HelperGave<Shown> {{{}, "the picture helper could not be started"}, false};
+        return reveal::HelperGave<Shown> {{{}, "the picture helper could not be started"}, false};
     };
     QCOMPARE(policy.reveal("pugno.bmp", look, box, noHelper).failure, "the picture helper could not be started");
     QVERIFY(policy.needsHelper("pugno.bmp", look, box));
@@ -120,7 +120,7 @@ void TestRevealPolicy::whatSaysNothingOfTheFileIsNotKept()
 
     const auto tooSlow = [&] {
         ++asked;
-        return helper::HelperGave<Shown> {{{}, "decoding it took longer than 500 ms"}};
+        return reveal::HelperGave<Shown> {{{}, "decoding it took longer than 500 ms"}};
     };
     static_cast<void>(policy.reveal("pugno.bmp", look, box, tooSlow));
     QVERIFY(!policy.needsHelper("pugno.bmp", look, box));
@@ -150,21 +150,21 @@ void TestRevealPolicy::aHelperWithoutItsWallsSaysNothingOfTheFile()
     QFETCH(HelperEnd, end);
     QFETCH(int, status);
     QFETCH(bool, aboutTheFile);
-    QCOMPARE(helper::endIsAboutTheFile(end, status), aboutTheFile);
+    QCOMPARE(reveal::endIsAboutTheFile(end, status), aboutTheFile);
 }
 
 // A file refused by its look (missing, a folder ...) costs no helper.
 void TestRevealPolicy::aRefusedFileNeedsNoHelper()
 {
-    helper::RevealPolicy<Shown> policy;
-    helper::FileLook missing;
+    reveal::RevealPolicy<Shown> policy;
+    reveal::FileLook missing;
     missing.refusal = Status::Missing;
     QVERIFY(!policy.needsHelper("pugno.bmp", missing, box));
     const Shown shown = policy.reveal("pugno.bmp", missing, box, [] {
         QTest::qFail("a helper was asked for a missing file", __FILE__, __LINE__);
-        return helper::HelperGave<Shown> {};
+        return reveal::HelperGave<Shown> {};
     });
-    QCOMPARE(shown.failure, std::string(helper::reason(Status::Missing)));
+    QCOMPARE(shown.failure, std::string(reveal::reason(Status::Missing)));
 }
 
 QTEST_APPLESS_MAIN(TestRevealPolicy)

@@ -4,8 +4,8 @@
 
 #include <string>
 
-using tavrolo::picturehelper::claimedSizeOf;
-using tavrolo::picturehelper::jpegScanCount;
+using tavrolo::reveal::claimedSizeOf;
+using tavrolo::reveal::jpegScanCount;
 
 namespace {
 

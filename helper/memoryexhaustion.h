@@ -1,5 +1,5 @@
-#ifndef TAVROLO_REVEAL_MEMORYEXHAUSTION_H
-#define TAVROLO_REVEAL_MEMORYEXHAUSTION_H
+#ifndef TAVROLO_HELPER_MEMORYEXHAUSTION_H
+#define TAVROLO_HELPER_MEMORYEXHAUSTION_H
 
 #include "picturelimits.h"
 
@@ -12,18 +12,18 @@ namespace tavrolo::picturehelper {
 // a failed allocation, or a std::bad_alloc that nothing caught, ends the
 // helper with TooMuchMemory, and any other uncaught end with NotAPicture.
 // `exitWith` ends the process at once, with the status given.
-template<void (*exitWith)(Status)> void reportMemoryExhaustion()
+template<void (*exitWith)(reveal::Status)> void reportMemoryExhaustion()
 {
-    std::set_new_handler([] { exitWith(Status::TooMuchMemory); });
+    std::set_new_handler([] { exitWith(reveal::Status::TooMuchMemory); });
     std::set_terminate([] {
         try {
             if (const std::exception_ptr pending = std::current_exception())
                 std::rethrow_exception(pending);
         } catch (const std::bad_alloc &) {
-            exitWith(Status::TooMuchMemory);
+            exitWith(reveal::Status::TooMuchMemory);
         } catch (...) { // NOLINT(bugprone-empty-catch): any other end is a failure to read
         }
-        exitWith(Status::NotAPicture);
+        exitWith(reveal::Status::NotAPicture);
     });
 }
 

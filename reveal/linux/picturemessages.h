@@ -1,5 +1,5 @@
-#ifndef TAVROLO_HELPER_PICTUREMESSAGES_H
-#define TAVROLO_HELPER_PICTUREMESSAGES_H
+#ifndef TAVROLO_REVEAL_LINUX_PICTUREMESSAGES_H
+#define TAVROLO_REVEAL_LINUX_PICTUREMESSAGES_H
 
 #include "picturewire.h"
 
@@ -12,7 +12,7 @@
 // The messages of picturewire.h in Qt's types, for the Linux game and its
 // helper. The answer's pixels are QImage::Format_ARGB32_Premultiplied, which
 // on a little-endian machine is the wire's blue, green, red, alpha.
-namespace tavrolo::picturehelper {
+namespace tavrolo::reveal {
 
 struct Request {
     QSize box;
@@ -31,6 +31,6 @@ struct Request {
 // The picture in an answer, if it is a whole one no larger than the box; null otherwise.
 [[nodiscard]] QImage decodeAnswer(const QByteArray &answer, const QSize &box);
 
-} // namespace tavrolo::picturehelper
+} // namespace tavrolo::reveal
 
 #endif

@@ -2,9 +2,9 @@
 
 #include <string>
 
-using tavrolo::picturehelper::maxWholePathRequestBytes;
+using tavrolo::reveal::maxWholePathRequestBytes;
 
-std::optional<tavrolo::picturehelper::WireRequest> readHelperRequest(HANDLE input)
+std::optional<tavrolo::reveal::WireRequest> readHelperRequest(HANDLE input)
 {
     // A byte past the longest tells a request too long, which is refused rather than cut short.
     std::string bytes(maxWholePathRequestBytes + 1, '\0');
@@ -14,5 +14,5 @@ std::optional<tavrolo::picturehelper::WireRequest> readHelperRequest(HANDLE inpu
         && ReadFile(input, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr) != 0 && got > 0)
         done += got;
     bytes.resize(done);
-    return tavrolo::picturehelper::decodeRequest(bytes, maxWholePathRequestBytes);
+    return tavrolo::reveal::decodeRequest(bytes, maxWholePathRequestBytes);
 }

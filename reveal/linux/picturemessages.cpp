@@ -4,7 +4,7 @@
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "ARGB32 words are blue, green, red, alpha in memory");
 
-namespace tavrolo::picturehelper {
+namespace tavrolo::reveal {
 
 namespace {
 
@@ -28,12 +28,12 @@ PictureSize wireSize(const QSize &size)
 
 QByteArray encodeRequest(const Request &request)
 {
-    return bytesOf(picturehelper::encodeRequest({wireSize(request.box), request.fileName.toStdString()}));
+    return bytesOf(reveal::encodeRequest({wireSize(request.box), request.fileName.toStdString()}));
 }
 
 std::optional<Request> decodeRequest(const QByteArray &bytes)
 {
-    const std::optional<WireRequest> request = picturehelper::decodeRequest(view(bytes));
+    const std::optional<WireRequest> request = reveal::decodeRequest(view(bytes));
     if (!request)
         return std::nullopt;
     return Request {QSize(int(request->box.width), int(request->box.height)), bytesOf(request->fileName)};
@@ -41,12 +41,12 @@ std::optional<Request> decodeRequest(const QByteArray &bytes)
 
 QByteArray answerHeader(const QImage &picture)
 {
-    return bytesOf(picturehelper::answerHeader(wireSize(picture.size())));
+    return bytesOf(reveal::answerHeader(wireSize(picture.size())));
 }
 
 qsizetype largestAnswerBytes(const QSize &box)
 {
-    return qsizetype(picturehelper::largestAnswerBytes(wireSize(box)));
+    return qsizetype(reveal::largestAnswerBytes(wireSize(box)));
 }
 
 QImage decodeAnswer(const QByteArray &answer, const QSize &box)
@@ -61,4 +61,4 @@ QImage decodeAnswer(const QByteArray &answer, const QSize &box)
     return picture;
 }
 
-} // namespace tavrolo::picturehelper
+} // namespace tavrolo::reveal

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using namespace tavrolo::picturehelper;
+using namespace tavrolo::reveal;
 
 class TestPictureMessages : public QObject {
     Q_OBJECT
