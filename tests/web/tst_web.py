@@ -388,10 +388,12 @@ class WebTest(unittest.TestCase):
         assemble(folder, changed={"form.js": "\nglobalThis.tavroloNewForm = true;\n"})
         new_cache = cache_name_in(folder)
         self.assertNotEqual(new_cache, old_cache)
-        self.load(served.address, "?draws=0.5", page=first)
+        self.load(served.address, "?draws=0.5&autoclose", page=first)
         self.assertTrue(first.evaluate("globalThis.tavroloNewForm === true"), "the new file runs")
-        first.wait_for("tavroloTest.boxes.length === 1", seconds=10)
+        first.wait_for("tavroloTest.boxes.length >= 1 && tavroloTest.boxes[0].closedAt", seconds=10)
         self.assertEqual(first.evaluate("tavroloTest.warnings"), [])
+        # Its first turn over, the returning player's page asks for the new version, which waits for it to close.
+        first.wait_for("navigator.serviceWorker.getRegistration().then((found) => Boolean(found.waiting))")
         first.close()
         self.pages.remove(first)
         # The new worker takes over once no page of the old version is open, and deletes the old cache.

@@ -92,8 +92,14 @@ for (const draw of hooks?.draws ?? [])
 module.ccall("tavrolo_start", null, [], []);
 
 // After one visit the game starts with no network. The files are kept once
-// the first turn is over, so that keeping them does not hold up its ticks.
+// the first turn is over, so that keeping them does not hold up its ticks. A
+// returning player's page then asks whether the site has a new version, which
+// takes over once no page of this one is open (sw.js).
 function keepForOffline() {
-    if ("serviceWorker" in navigator)
-        navigator.serviceWorker.register("sw.js").catch((error) => page.warn(`Tavrolo: works online only: ${error}`));
+    if (!("serviceWorker" in navigator))
+        return;
+    const returning = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.register("sw.js")
+        .then((registration) => (returning ? registration.update() : registration))
+        .catch((error) => page.warn(`Tavrolo: works online only: ${error}`));
 }
