@@ -9,16 +9,26 @@
 namespace tavrolo {
 
 // What one look at a file's name tells of the file without reading it: which
-// file it is, how long, and when its contents and its inode last changed.
+// file it is, how long, and when its contents and its inode last changed. A
+// file a server gives over HTTP (the page's) is told by its validators alone:
+// its entity tag, and its time in whole seconds as both times.
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0; // since the epoch
     std::int64_t changedNs = 0;
+    std::string tag {}; // a server's entity tag (ETag), if it gives one
 
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
+
+// A file that gives nothing to know it again by (a server that sends neither
+// an entity tag nor a time) cannot be told unchanged.
+[[nodiscard]] inline bool knowable(const FileStamp &stamp)
+{
+    return stamp.device != 0 || stamp.inode != 0 || stamp.modifiedNs != 0 || stamp.changedNs != 0 || !stamp.tag.empty();
+}
 
 // A file system writes file times with a grain of its own, so a file written
 // again within that grain of an earlier write may keep its times. A file whose
@@ -55,11 +65,15 @@ public:
         return found != m_kept.end() && found->second.first == stamp ? &found->second.second : nullptr;
     }
 
+    // Whether anything is kept of the file: only then is a look at it worth its cost.
+    [[nodiscard]] bool keepsAny(const std::string &name) const { return m_kept.contains(name); }
+
     // Keeps what a file stamped `stamp`, looked at `readAtNs` (the file
-    // times' clock), gave; forgets it instead when the file may change unseen.
+    // times' clock), gave; forgets it instead when the file may change
+    // unseen, or cannot be known again.
     void keep(const std::string &name, const FileStamp &stamp, std::int64_t readAtNs, Decoded decoded)
     {
-        if (mayChangeUnseen(stamp, readAtNs))
+        if (!knowable(stamp) || mayChangeUnseen(stamp, readAtNs))
             m_kept.erase(name);
         else
             m_kept.insert_or_assign(name, std::pair(stamp, std::move(decoded)));

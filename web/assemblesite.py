@@ -65,9 +65,15 @@ def mentions(name, content, names):
     return {other for other in names if other != name and mention(other).search(text)}
 
 
-def assemble(staged, fixed, pictures, before_main=None):
+def assemble(staged, fixed, pictures, before_main=None, core=None):
+    """The site's files by name. `core`: a folder whose files (a build of the
+    game's core under the same names) take the place of the staged ones."""
     files = {path.name: path.read_bytes() for path in sorted(staged.iterdir())
              if path.is_file() and path.name != SERVICE_WORKER + ".in"}
+    for path in sorted(core.iterdir()) if core else []:
+        if path.name not in files:
+            sys.exit(f"assemblesite.py: {path.name} is not a file of the site to take the place of")
+        files[path.name] = path.read_bytes()
     if before_main:
         files[before_main.name] = before_main.read_bytes()
         html = files["index.html"].decode("utf-8")

@@ -3,6 +3,15 @@
 // module as Module.page (main.js). Two wait for the page without blocking it:
 // a reveal picture's reading and the outcome box's closing.
 mergeInto(LibraryManager.library, {
+    // An entity tag and a time as the game takes them (pagereveal.cpp): both
+    // left out, and false, for a tag longer than its room.
+    $writeValidators: function ({etag, lastModified}, tag, tagSize, modifiedMs) {
+        const fits = !etag || lengthBytesUTF8(etag) < tagSize;
+        if (fits && etag)
+            stringToUTF8(etag, tag, tagSize);
+        HEAPF64[modifiedMs >> 3] = fits && lastModified ? Date.parse(lastModified) || 0 : 0;
+        return fits;
+    },
     tavrolo_describe: function (title, formDescription, groupName) {
         Module.page.describe(UTF8ToString(title), UTF8ToString(formDescription), UTF8ToString(groupName));
     },
@@ -11,8 +20,8 @@ mergeInto(LibraryManager.library, {
         Module.page.layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar,
             pressedShade, pressedFrameWidth});
     },
-    tavrolo_reveal_rules: function (deadline, racyGrain, pastTheDeadline, crashed) {
-        Module.page.revealRules({deadline, racyGrain, pastTheDeadline, crashed});
+    tavrolo_reveal_rules: function (deadline, pastTheDeadline, crashed) {
+        Module.page.revealRules({deadline, pastTheDeadline, crashed});
     },
     tavrolo_make_control: function (name, left, top, width, height, handName, picture, pressed) {
         Module.page.makeControl(UTF8ToString(name), {left, top, width, height}, UTF8ToString(handName),
@@ -38,22 +47,34 @@ mergeInto(LibraryManager.library, {
     tavrolo_prepare_reveal: function () {
         Module.page.prepareReveal();
     },
-    // The picture's number, or 0 with why not in `failure`.
-    tavrolo_load_picture: function (fileName, handName, width, height, failure) {
+    // Whether the server answered with the file's validators, written where the game asks.
+    tavrolo_look_at_file__deps: ["$writeValidators"],
+    tavrolo_look_at_file: function (fileName, tag, tagSize, modifiedMs) {
         return Asyncify.handleAsync(async function () {
-            const loaded = await Module.page.loadPicture(UTF8ToString(fileName), UTF8ToString(handName), width,
-                height);
-            if (loaded.picture > 0)
-                return loaded.picture;
-            HEAP32[failure >> 2] = loaded.failure;
+            const validators = await Module.page.lookAtFile(UTF8ToString(fileName));
+            return validators && writeValidators(validators, tag, tagSize, modifiedMs) ? 1 : 0;
+        });
+    },
+    // The picture's number, or 0 with why not in `failure`; the file's
+    // validators, and when it was read.
+    tavrolo_read_picture__deps: ["$writeValidators"],
+    tavrolo_read_picture: function (fileName, width, height, failure, tag, tagSize, modifiedMs, readAtMs) {
+        return Asyncify.handleAsync(async function () {
+            const read = await Module.page.readPicture(UTF8ToString(fileName), width, height);
+            if (read.validators)
+                writeValidators(read.validators, tag, tagSize, modifiedMs);
+            HEAPF64[readAtMs >> 3] = read.readAt;
+            if (read.picture > 0)
+                return read.picture;
+            HEAP32[failure >> 2] = read.failure;
             return 0;
         });
     },
     tavrolo_builtin_picture: function (handName, handNumber) {
         return Module.page.builtInPicture(UTF8ToString(handName), handNumber);
     },
-    tavrolo_show_picture: function (picture) {
-        Module.page.showPicture(picture);
+    tavrolo_show_picture: function (picture, handName) {
+        Module.page.showPicture(picture, UTF8ToString(handName));
     },
     tavrolo_release_picture: function (picture) {
         Module.page.releasePicture(picture);

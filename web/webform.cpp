@@ -2,10 +2,8 @@
 
 #include "assistivetexts.h"
 #include "formlayout.h"
-#include "keptpictures.h"
 #include "picturelimits.h"
 #include "productname.h"
-#include "revealpolicy.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +20,7 @@ extern "C" {
 void tavrolo_describe(const char *title, const char *formDescription, const char *groupName);
 void tavrolo_lay_out(int clientWidth, int clientHeight, int buttonPictureWidth, int buttonPictureHeight,
     int boxBelowBar, int pressedShade, int pressedFrameWidth);
-void tavrolo_reveal_rules(int deadline, int racyGrain, int pastTheDeadline, int crashed);
+void tavrolo_reveal_rules(int deadline, int pastTheDeadline, int crashed);
 void tavrolo_make_control(
     const char *name, int left, int top, int width, int height, const char *handName, const char *picture, int pressed);
 void tavrolo_set_bar(float max, float value);
@@ -31,52 +29,19 @@ void tavrolo_set_label(const char *caption);
 int tavrolo_option_value(int option);
 void tavrolo_image_pixels(int *width, int *height);
 void tavrolo_prepare_reveal();
-int tavrolo_load_picture(const char *fileName, const char *handName, int width, int height, int *failure);
 int tavrolo_builtin_picture(const char *handName, int handNumber);
-void tavrolo_show_picture(int picture);
-void tavrolo_release_picture(int picture);
+void tavrolo_show_picture(int picture, const char *handName);
 void tavrolo_show_message(const char *title, const char *text, const char *computersHand);
 int tavrolo_current_folder(char *folder, int folderSize);
 }
 
 namespace {
 
-// A picture the page holds, by its number there.
-class PagePicture final : public tavrolo::Picture {
-public:
-    PagePicture(int number, Hand hand) : m_number(number), m_hand(hand) { }
-    ~PagePicture() override { tavrolo_release_picture(m_number); }
-    PagePicture(const PagePicture &) = delete;
-    PagePicture &operator=(const PagePicture &) = delete;
-    PagePicture(PagePicture &&) = delete;
-    PagePicture &operator=(PagePicture &&) = delete;
-
-    [[nodiscard]] int number() const { return m_number; }
-    [[nodiscard]] Hand hand() const { return m_hand; }
-
-private:
-    int m_number;
-    Hand m_hand;
-};
-
 void make(const char *name, const layout::Place &place, const std::string &handName = {},
     const std::string &picture = {}, bool pressed = false)
 {
     tavrolo_make_control(
         name, place.left, place.top, place.width, place.height, handName.c_str(), picture.c_str(), pressed ? 1 : 0);
-}
-
-// How the page's reader of a reveal file can end without an answer about the
-// file; any other failure it gives is a helper's exit status (picturelimits.h).
-enum class ReaderEnd : std::uint8_t { PastTheDeadline = 1, Crashed = 2 };
-
-std::string_view reasonFromPage(int failure)
-{
-    switch (failure) {
-    case static_cast<int>(ReaderEnd::PastTheDeadline): return reveal::reason(reveal::HelperFailure::PastTheDeadline);
-    case static_cast<int>(ReaderEnd::Crashed): return reveal::reason(reveal::HelperFailure::Crashed);
-    default: return reveal::reasonForEnd(reveal::HelperEnd::Exited, failure);
-    }
 }
 
 } // namespace
@@ -89,11 +54,8 @@ WebForm::WebForm()
     tavrolo_describe(title.c_str(), description.c_str(), group.c_str());
     tavrolo_lay_out(layout::client.width, layout::client.height, layout::buttonPicture.width,
         layout::buttonPicture.height, layout::boxBelowBar, layout::pressedShade, layout::pressedFrameWidth);
-    // HTTP gives a file's time in whole seconds, so the grain is that of such file times.
-    constexpr auto nanosecondsPerMillisecond = 1'000'000;
-    tavrolo_reveal_rules(reveal::deadlineMilliseconds,
-        static_cast<int>(tavrolo::wholeSecondsGrainNs / nanosecondsPerMillisecond),
-        static_cast<int>(ReaderEnd::PastTheDeadline), static_cast<int>(ReaderEnd::Crashed));
+    tavrolo_reveal_rules(reveal::deadlineMilliseconds, static_cast<int>(PageReveal::ReaderEnd::PastTheDeadline),
+        static_cast<int>(PageReveal::ReaderEnd::Crashed));
     // Timer1 has no element; pb1, the choice buttons as made, Image1, Label1.
     make("pb1", layout::pb1);
     for (const ChoiceButton button : layout::choiceButtonsAsMade) {
@@ -165,26 +127,22 @@ void WebForm::prepareRevealReader(const std::vector<std::string> & /*fileNames*/
 
 tavrolo::PictureLoad WebForm::loadRevealPicture(const std::string &fileName, Hand hand, tavrolo::PixelSize size)
 {
-    const std::string name(tavrolo::handName(hand));
-    int failure = 0;
-    const int number = tavrolo_load_picture(
-        fileName.c_str(), name.c_str(), static_cast<int>(size.width), static_cast<int>(size.height), &failure);
-    if (number <= 0)
-        return {nullptr, std::string(reasonFromPage(failure))};
-    return {std::make_unique<PagePicture>(number, hand), {}};
+    return m_reveal.load(fileName, hand, size);
 }
 
 std::unique_ptr<tavrolo::Picture> WebForm::builtInPicture(Hand hand)
 {
     const std::string name(tavrolo::handName(hand));
-    return std::make_unique<PagePicture>(tavrolo_builtin_picture(name.c_str(), tavrolo::handNumber(hand)), hand);
+    return std::make_unique<PagePicture>(
+        std::make_shared<const PageBitmap>(tavrolo_builtin_picture(name.c_str(), tavrolo::handNumber(hand))), hand);
 }
 
 void WebForm::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 {
     const auto *shown = dynamic_cast<const PagePicture *>(picture.get());
-    tavrolo_show_picture(shown != nullptr ? shown->number() : 0);
-    // The picture shown before is let go by the page as this one replaces it.
+    const std::string handName(shown != nullptr ? tavrolo::handName(shown->hand()) : std::string_view());
+    tavrolo_show_picture(shown != nullptr ? shown->number() : 0, handName.c_str());
+    // The picture shown before is let go with its last holder: this box, or the reveal that keeps it.
     m_shown = std::move(picture);
 }
 

@@ -2,6 +2,7 @@
 #define TAVROLO_WEB_WEBFORM_H
 
 #include "formcontrols.h"
+#include "pagereveal.h"
 
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@ private:
     float m_barMax = 0;
     float m_barValue = 0;
     std::string m_labelCaption;
+    PageReveal m_reveal;
     std::unique_ptr<tavrolo::Picture> m_shown; // what Image1 shows, held until another replaces it
 };
 

@@ -18,7 +18,7 @@ constexpr std::int64_t millisecond = 1'000'000;
 // When the file was read; the file itself was last written an hour before, on
 // a file system with times finer than a second.
 constexpr std::int64_t readAt = 1'800'000'000 * second + 123 * millisecond;
-constexpr FileStamp written {.device = 2049,
+const FileStamp written {.device = 2049,
     .inode = 1234,
     .size = 45574,
     .modifiedNs = readAt - 3600 * second,
@@ -71,6 +71,14 @@ void TestKeptPictures::keptWhileTheStampStays_data()
     const FileStamp fineBeforeTheGrain = writtenBefore(fineGrainNs + millisecond, 1);
     const FileStamp wholeSecondsJustBefore = writtenBefore(second, second);
     const FileStamp wholeSecondsBeforeTheGrain = writtenBefore(wholeSecondsGrainNs + second, second);
+    // A file a server gives, known by its validators: an entity tag, a time in whole seconds.
+    const FileStamp served {.modifiedNs = readAt / second * second - 3600 * second,
+        .changedNs = readAt / second * second - 3600 * second,
+        .tag = "\"5bb-61e1a3c0\""};
+    FileStamp servedAnew = served;
+    servedAnew.tag = "\"5bc-61e1a3c0\"";
+    const FileStamp taggedOnly {.tag = served.tag};
+    const FileStamp servedWithNoValidator {};
 
     // clang-format off
     QTest::newRow("unchanged")                          << written               << written               << true;
@@ -85,6 +93,10 @@ void TestKeptPictures::keptWhileTheStampStays_data()
     QTest::newRow("whole seconds, written before the grain") << wholeSecondsBeforeTheGrain << wholeSecondsBeforeTheGrain << true;
     QTest::newRow("inode changed within the grain")     << changedJustBefore     << changedJustBefore     << false;
     QTest::newRow("times ahead of the clock")           << fromTheFuture         << fromTheFuture         << false;
+    QTest::newRow("served, unchanged")                  << served                << served                << true;
+    QTest::newRow("served with another entity tag")     << served                << servedAnew            << false;
+    QTest::newRow("served with an entity tag alone")    << taggedOnly            << taggedOnly            << true;
+    QTest::newRow("served with no validator")           << servedWithNoValidator << servedWithNoValidator << false;
     // clang-format on
 }
 

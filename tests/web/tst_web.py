@@ -6,7 +6,8 @@ a screen reader reads, a phone's screen, the page with no network, a new
 version reaching a returning player, and the page's Content-Security-Policy.
 
 Each test serves the tests' build of the site (web/assemblesite.py with
-testhooks.js before the page's own script), but for the one that checks
+testhooks.js before the page's own script, and the tests' core, which the web
+build puts beside STAGED_SITE in test-core/), but for the one that checks
 what the served page makes of a test switch in its address.
 
     tst_web.py ENGINE STAGED_SITE HOSTILE_FILES_DIR AXE_JS NODE_MODULES WebTest
@@ -79,7 +80,8 @@ def assemble(folder, hooks=True, changed=None):
             with open(copy / name, "a", encoding="utf-8") as file:
                 file.write(addition)
         staged = copy
-    site = assemblesite.assemble(staged, FIXED, pictures_in(STAGED), HERE / "testhooks.js" if hooks else None)
+    site = assemblesite.assemble(staged, FIXED, pictures_in(STAGED), HERE / "testhooks.js" if hooks else None,
+                                 pathlib.Path(STAGED).with_name("test-core") if hooks else None)
     for old in pathlib.Path(folder).iterdir():
         old.unlink()
     assemblesite.write(site, pathlib.Path(folder))

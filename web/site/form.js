@@ -11,8 +11,7 @@ export class Form {
         this.form = document.getElementById("Form1");
         this.dialog = document.getElementById("outcome");
         this.group = null;
-        this.pictures = new Map(); // number -> {source, hand}
-        this.shown = 0;
+        this.pictures = new Map(); // number -> an ImageBitmap, or a button's drawing
         this.nextPicture = 1;
         this.builtIn = new Map(); // hand name -> a loaded image of the drawn hand
     }
@@ -138,42 +137,42 @@ export class Form {
         return this.document.querySelector(`#Option${option} input`).checked;
     }
 
-    // A picture the page holds for the game, by number.
-    addPicture(source, hand) {
+    // A picture the page holds for the game, by number, until the game lets it go.
+    addPicture(source) {
         const number = this.nextPicture++;
-        this.pictures.set(number, {source, hand});
+        this.pictures.set(number, source);
         return number;
     }
 
     builtInPicture(hand) {
-        return this.addPicture(this.builtIn.get(hand), hand);
+        return this.addPicture(this.builtIn.get(hand));
     }
 
+    // A decoded bitmap's memory goes at once; the drawing of a hand stays with its button.
     releasePicture(number) {
-        if (number !== this.shown)
-            this.pictures.delete(number);
+        const source = this.pictures.get(number);
+        if (source instanceof ImageBitmap)
+            source.close();
+        this.pictures.delete(number);
     }
 
-    // Stretched to the box; between turns the box is empty and nameless.
-    showPicture(number) {
-        const previous = this.shown;
-        this.shown = number;
-        if (previous !== number)
-            this.pictures.delete(previous);
+    // Stretched to the box and named for the hand it shows; between turns the
+    // box is empty and nameless.
+    showPicture(number, hand) {
         const context = this.image.getContext("2d");
         context.clearRect(0, 0, this.image.width, this.image.height);
-        const picture = this.pictures.get(number);
-        if (!picture) {
+        const source = this.pictures.get(number);
+        if (!source) {
             this.image.removeAttribute("role");
             this.image.removeAttribute("aria-label");
             this.image.setAttribute("aria-hidden", "true");
             return;
         }
         context.imageSmoothingQuality = "high";
-        context.drawImage(picture.source, 0, 0, this.image.width, this.image.height);
+        context.drawImage(source, 0, 0, this.image.width, this.image.height);
         this.image.removeAttribute("aria-hidden");
         this.image.setAttribute("role", "img");
-        this.image.setAttribute("aria-label", picture.hand);
+        this.image.setAttribute("aria-label", hand);
     }
 
     // The outcome box, under the bar, modal; resolves when it is closed by

@@ -4,9 +4,9 @@
 //
 // The tests' build of the site runs a script of theirs before this one,
 // which may set globalThis.tavroloTestHooks = {draws: [0.1, 0.5], autoclose:
-// true, deadline: 10000}: the computer's draws in turn, each box closed as it
-// opens, and a deadline for the reader of pictures other than the game's, for
-// a test that is not about it. The page then records its ticks and boxes in
+// true, deadline: 10000}: the computer's draws in turn (which the tests' core
+// reads), each box closed as it opens, and a deadline for the reader of
+// pictures other than the game's, for a test that is not about it. The page then records its ticks and boxes in
 // globalThis.tavroloTest. The page
 // as it is served has no such script, and reads nothing from its address.
 
@@ -59,12 +59,13 @@ const page = {
     optionValue: (option) => form.optionValue(option),
     imagePixels: () => form.imagePixels(),
     prepareReveal: () => reveal.prepare(),
-    loadPicture: async (fileName, hand, width, height) => {
-        const loaded = await reveal.load(fileName, width, height);
-        return loaded.picture ? {picture: form.addPicture(loaded.picture, hand)} : loaded;
+    lookAtFile: (fileName) => reveal.look(fileName),
+    readPicture: async (fileName, width, height) => {
+        const read = await reveal.read(fileName, width, height);
+        return read.picture ? {...read, picture: form.addPicture(read.picture)} : read;
     },
     builtInPicture: (hand) => form.builtInPicture(hand),
-    showPicture: (number) => form.showPicture(number),
+    showPicture: (number, hand) => form.showPicture(number, hand),
     releasePicture: (number) => form.releasePicture(number),
     showMessage: async (title, text, computersHand) => {
         test?.boxes.push({tick: test.ticks, title, text, at: performance.now(), fillingTickAt: test.tickStartedAt});
@@ -87,8 +88,6 @@ const page = {
 };
 
 module = await createTavrolo({page});
-for (const draw of hooks?.draws ?? [])
-    module.ccall("tavrolo_add_draw", null, ["number"], [draw]);
 module.ccall("tavrolo_start", null, [], []);
 
 // After one visit the game starts with no network. The files are kept once
