@@ -6,6 +6,7 @@
 #include "windowserror.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -131,5 +132,23 @@ Bitmap pixelBitmap(SIZE size, std::span<std::uint8_t> &pixels)
     Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     pixels = bitmap ? std::span(static_cast<std::uint8_t *>(bits), std::size_t(size.cx) * std::size_t(size.cy) * 4)
                     : std::span<std::uint8_t>();
+    return bitmap;
+}
+
+Bitmap opaquePicture(
+    tavrolo::reveal::PictureSize size, std::span<const std::uint8_t> premultipliedBgra, COLORREF background)
+{
+    std::span<std::uint8_t> pixels;
+    Bitmap bitmap = pixelBitmap({static_cast<LONG>(size.width), static_cast<LONG>(size.height)}, pixels);
+    if (!bitmap)
+        return bitmap;
+    const std::array<std::uint8_t, 3> ground {GetBValue(background), GetGValue(background), GetRValue(background)};
+    for (std::size_t pixel = 0; pixel + 3 < pixels.size() && pixel + 3 < premultipliedBgra.size(); pixel += 4) {
+        const int uncovered = 255 - premultipliedBgra[pixel + 3];
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            pixels[pixel + channel] = static_cast<std::uint8_t>(
+                premultipliedBgra[pixel + channel] + (ground.at(channel) * uncovered + 127) / 255);
+        pixels[pixel + 3] = 255;
+    }
     return bitmap;
 }

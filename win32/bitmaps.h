@@ -3,6 +3,7 @@
 
 #include "gdihandle.h"
 #include "hand.h"
+#include "picturewire.h"
 
 #include <windows.h>
 
@@ -24,5 +25,10 @@
 // A bitmap of 32-bit pixels, top row first, and where its pixels lie; null
 // (and no pixels) if Windows could not make it.
 [[nodiscard]] Bitmap pixelBitmap(SIZE size, std::span<std::uint8_t> &pixels);
+// A picture of premultiplied blue, green, red and alpha, top row first, laid
+// over the background in an opaque bitmap, which the box can stretch; null if
+// Windows could not make it.
+[[nodiscard]] Bitmap opaquePicture(
+    tavrolo::reveal::PictureSize size, std::span<const std::uint8_t> premultipliedBgra, COLORREF background);
 
 #endif

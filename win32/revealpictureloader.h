@@ -2,6 +2,7 @@
 #define TAVROLO_WIN32_REVEALPICTURELOADER_H
 
 #include "gdihandle.h"
+#include "helperjob.h"
 #include "kernelhandle.h"
 #include "picturelimits.h"
 #include "revealpolicy.h"
@@ -12,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct PictureHelperProcess;
 
 // Reads the computer's reveal pictures through the picture helper, a program
 // of its own beside the game that alone runs the Windows Imaging Component.
@@ -30,9 +29,8 @@ class RevealPictureLoader {
 public:
     // The helper installed beside the game.
     RevealPictureLoader();
-    // How a helper is put in its job before it runs: AssignProcessToJobObject,
-    // or, in the tests, a stand-in that fails.
-    using JobAssigner = BOOL(WINAPI *)(HANDLE job, HANDLE process);
+    // How a helper is put in its job before it runs (helperjob.h).
+    using JobAssigner = ::JobAssigner;
     // Another helper program (for the tests); `deadlineMilliseconds`: how long
     // a helper has to answer once asked, the game's own half second, or longer
     // for a test that is not about it.
@@ -70,6 +68,11 @@ public:
     };
 
 private:
+    struct Helper {
+        std::unique_ptr<PictureHelperProcess> process; // or none, and
+        std::string failure; // why
+    };
+    [[nodiscard]] Helper helperForTheReveal();
     [[nodiscard]] tavrolo::reveal::HelperGave<Decoded> askHelper(
         const std::wstring &path, tavrolo::reveal::PictureSize box);
 

@@ -54,6 +54,57 @@ Status statusOfDecoding(HRESULT result)
     return result == E_OUTOFMEMORY ? Status::TooMuchMemory : Status::NotAPicture;
 }
 
+// A file's first frame, as its decoder reads it from the file's contents
+// (which must outlive it), and its size; or why it could not be read.
+struct Frame {
+    HRESULT result = E_FAIL;
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    reveal::PictureSize size;
+};
+Frame firstFrame(IWICImagingFactory &factory, IWICBitmapDecoder &decoder, std::vector<std::uint8_t> &contents)
+{
+    Frame read;
+    read.result = factory.CreateStream(&read.stream);
+    if (SUCCEEDED(read.result))
+        read.result = read.stream->InitializeFromMemory(contents.data(), static_cast<DWORD>(contents.size()));
+    if (SUCCEEDED(read.result))
+        read.result = decoder.Initialize(read.stream.Get(), WICDecodeMetadataCacheOnDemand);
+    if (SUCCEEDED(read.result))
+        read.result = decoder.GetFrame(0, &read.frame);
+    UINT width = 0;
+    UINT height = 0;
+    if (SUCCEEDED(read.result))
+        read.result = read.frame->GetSize(&width, &height);
+    read.size = {width, height};
+    return read;
+}
+
+// The frame's pixels in the wire's premultiplied form, and as the box would
+// show a larger picture: scaled to it.
+struct Scaled {
+    HRESULT result = E_FAIL;
+    ComPtr<IWICBitmapSource> pixels;
+    reveal::PictureSize size;
+};
+Scaled scaledToTheBox(IWICImagingFactory &factory, const Frame &frame, reveal::PictureSize box)
+{
+    Scaled scaled;
+    scaled.size = frame.size;
+    scaled.result = WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.frame.Get(), &scaled.pixels);
+    if (FAILED(scaled.result) || (frame.size.width <= box.width && frame.size.height <= box.height))
+        return scaled;
+    ComPtr<IWICBitmapScaler> scaler;
+    scaled.result = factory.CreateBitmapScaler(&scaler);
+    if (SUCCEEDED(scaled.result))
+        scaled.result = scaler->Initialize(scaled.pixels.Get(), box.width, box.height, WICBitmapInterpolationModeFant);
+    if (SUCCEEDED(scaled.result)) {
+        scaled.pixels = scaler;
+        scaled.size = box;
+    }
+    return scaled;
+}
+
 } // namespace
 
 ComPtr<IWICBitmapDecoder> builtInDecoder(const CLSID &decoder)
@@ -112,50 +163,23 @@ Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> co
     if (!decoder)
         return refused(Status::NotAPicture);
 
-    ComPtr<IWICStream> stream;
-    HRESULT result = factory.CreateStream(&stream);
-    if (SUCCEEDED(result))
-        result = stream->InitializeFromMemory(contents.data(), static_cast<DWORD>(contents.size()));
-    if (SUCCEEDED(result))
-        result = decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand);
-    ComPtr<IWICBitmapFrameDecode> frame;
-    if (SUCCEEDED(result))
-        result = decoder->GetFrame(0, &frame);
-    UINT width = 0;
-    UINT height = 0;
-    if (SUCCEEDED(result))
-        result = frame->GetSize(&width, &height);
-    if (FAILED(result) || width == 0 || height == 0)
-        return refused(statusOfDecoding(result));
-    if (reveal::tooManyPixels(width, height))
+    Frame frame = firstFrame(factory, *decoder.Get(), contents);
+    if (FAILED(frame.result) || frame.size.width == 0 || frame.size.height == 0)
+        return refused(statusOfDecoding(frame.result));
+    if (reveal::tooManyPixels(frame.size.width, frame.size.height))
         return refused(Status::TooMuchMemory);
-
-    ComPtr<IWICBitmapSource> pixels;
-    result = WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.Get(), &pixels);
-    // A picture larger than the box comes back as the box would show it.
-    const UINT boxWidth = box.width;
-    const UINT boxHeight = box.height;
-    if (SUCCEEDED(result) && (width > boxWidth || height > boxHeight)) {
-        ComPtr<IWICBitmapScaler> scaler;
-        result = factory.CreateBitmapScaler(&scaler);
-        if (SUCCEEDED(result))
-            result = scaler->Initialize(pixels.Get(), boxWidth, boxHeight, WICBitmapInterpolationModeFant);
-        if (SUCCEEDED(result)) {
-            pixels = scaler;
-            width = boxWidth;
-            height = boxHeight;
-        }
-    }
-    if (FAILED(result))
-        return refused(statusOfDecoding(result));
+    const Scaled scaled = scaledToTheBox(factory, frame, box);
+    if (FAILED(scaled.result))
+        return refused(statusOfDecoding(scaled.result));
 
     Decoded decoded;
     decoded.status = Status::Decoded;
-    decoded.size = {width, height};
-    decoded.pixels.resize(std::size_t {width} * height * 4);
-    result = pixels->CopyPixels(nullptr, width * 4, static_cast<UINT>(decoded.pixels.size()), decoded.pixels.data());
-    if (FAILED(result))
-        return refused(statusOfDecoding(result));
+    decoded.size = scaled.size;
+    decoded.pixels.resize(std::size_t {scaled.size.width} * scaled.size.height * 4);
+    const HRESULT copied = scaled.pixels->CopyPixels(
+        nullptr, scaled.size.width * 4, static_cast<UINT>(decoded.pixels.size()), decoded.pixels.data());
+    if (FAILED(copied))
+        return refused(statusOfDecoding(copied));
     return decoded;
 }
 

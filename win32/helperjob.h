@@ -1,0 +1,54 @@
+#ifndef TAVROLO_WIN32_HELPERJOB_H
+#define TAVROLO_WIN32_HELPERJOB_H
+
+#include "kernelhandle.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// A picture helper's process, started suspended and let run only once it is
+// held in a job object to the helper's limits (picturelimits.h): its memory,
+// one process, a second of processor time, and its end with the job. It runs
+// with the token it is given: the game's own, lowered where Windows allows.
+
+// How a helper is put in its job before it runs: AssignProcessToJobObject,
+// or, in the tests, a stand-in that fails.
+using JobAssigner = BOOL(WINAPI *)(HANDLE job, HANDLE process);
+
+// A helper running in its job, with its input and output, and no other handle of the game's.
+struct PictureHelperProcess {
+    KernelHandle job; // ends the helper when it goes
+    KernelHandle process;
+    KernelHandle input; // the game writes the request here
+    KernelHandle output; // and reads the answer here
+};
+
+// Why no helper runs: it could not be held to its limits, or not be started.
+enum class StartFailure : std::uint8_t { NotLimited, NotStarted };
+
+struct StartedHelper {
+    std::unique_ptr<PictureHelperProcess> helper; // null when it failed
+    StartFailure failure = StartFailure::NotStarted;
+};
+
+// Starts the helper program in its job, in the program's own folder.
+[[nodiscard]] StartedHelper startHelperInItsJob(const std::wstring &program, HANDLE token, JobAssigner assignToJob);
+
+// Whether the helper is there and still waiting for its request.
+[[nodiscard]] bool stillWaiting(const std::unique_ptr<PictureHelperProcess> &helper);
+
+// The game's own token without its privileges, at low integrity, so that the
+// helper can read what the game can but write almost nowhere. None where
+// Windows does not allow it: the helper then runs as the game does.
+[[nodiscard]] KernelHandle loweredToken();
+
+// The folder a program is in, with its last separator; none if the name has no folder.
+[[nodiscard]] std::wstring folderOf(const std::wstring &program);
+
+// A process ended by its job's processor time limit ends with this status.
+inline constexpr DWORD outOfProcessorTime = ERROR_NOT_ENOUGH_QUOTA;
+
+#endif
