@@ -50,9 +50,11 @@ enum class Status : std::uint8_t {
     NotAPicture,
     TooMuchMemory,
     ReadError,
-    NotLimited, // the game could not set the helper's limits, and did not let it run
+    NotLimited, // the helper's limits could not be set: it did not read the file
     NotConfined, // the helper could not wall itself in, and decoded nothing
+    NotWritten, // the helper could not write its answer to the game
 };
+inline constexpr Status lastStatus = Status::NotWritten;
 
 // Why a file of that many bytes is not read, known by its size alone, with
 // no helper and no clock: an empty file is no picture, and one over the
@@ -84,13 +86,14 @@ constexpr std::string_view reason(Status status)
     case Status::ReadError: return "it could not be read";
     case Status::NotLimited: return "the picture helper could not be held to its limits";
     case Status::NotConfined: return "the picture could not be read safely on this system";
+    case Status::NotWritten: return "the picture helper could not write its answer to the game";
     }
     return "the picture helper failed";
 }
 
-// What became of a helper that gave no answer of its own.
+// What became of a helper that gave no answer of its own. (One that gave no
+// answer within its deadline is said by pastTheDeadline(), which names it.)
 enum class HelperFailure : std::uint8_t {
-    PastTheDeadline, // no answer within deadlineMilliseconds: the game ended it
     OutOfProcessorTime, // its processor time ran out, and its limit ended it
     Crashed,
     AnswerTooLarge, // more than a picture the size of the box
@@ -100,9 +103,6 @@ enum class HelperFailure : std::uint8_t {
 constexpr std::string_view reason(HelperFailure failure)
 {
     switch (failure) {
-    case HelperFailure::PastTheDeadline:
-        static_assert(deadlineMilliseconds == 500, "the reason names the deadline");
-        return "decoding it took longer than 500 ms";
     case HelperFailure::OutOfProcessorTime: return "decoding it took longer than the picture helper may take";
     case HelperFailure::Crashed: return "decoding it made the picture helper crash";
     case HelperFailure::AnswerTooLarge:
@@ -111,6 +111,15 @@ constexpr std::string_view reason(HelperFailure failure)
     }
     return "the picture helper failed";
 }
+
+// No answer came within the deadline in force (the game's, or a test's), and the game ended the helper.
+inline std::string pastTheDeadline(int deadlineMilliseconds)
+{
+    return "decoding it took longer than " + std::to_string(deadlineMilliseconds) + " ms";
+}
+
+// The game itself had no memory for the picture a helper sent it.
+inline constexpr std::string_view gameOutOfMemory = "the game had too little memory left for the picture";
 
 // The helper's program (its name already quoted for the player) could not be started.
 inline std::string helperNotStarted(std::string_view quotedProgram)

@@ -40,18 +40,20 @@ constexpr std::string_view reasonForEnd(HelperEnd end, int exitStatus)
     // A status the helper gives for a file; any other is no answer of a helper's.
     if (exitStatus == 0)
         return reason(HelperFailure::AnswerNotWhole);
-    if (exitStatus >= static_cast<int>(Status::BadRequest) && exitStatus <= static_cast<int>(Status::NotConfined))
+    if (exitStatus >= static_cast<int>(Status::BadRequest) && exitStatus <= static_cast<int>(lastStatus))
         return reason(static_cast<Status>(exitStatus));
     return reason(HelperFailure::Crashed);
 }
 
 // Whether a helper's end says anything of the file. One that could not be
-// held to its limits, or could not wall itself in, never decoded it: that is
-// the system's doing, not kept, and the next reveal tries again.
+// held to its limits, could not wall itself in, or could not write its answer
+// failed for the machine's doing, not the file's: that is not kept, and the
+// next reveal tries again.
 constexpr bool endIsAboutTheFile(HelperEnd end, int exitStatus)
 {
     return end != HelperEnd::Exited
-        || (exitStatus != static_cast<int>(Status::NotLimited) && exitStatus != static_cast<int>(Status::NotConfined));
+        || (exitStatus != static_cast<int>(Status::NotLimited) && exitStatus != static_cast<int>(Status::NotConfined)
+            && exitStatus != static_cast<int>(Status::NotWritten));
 }
 
 // What the game makes of what a helper wrote and how it ended, whatever it

@@ -20,8 +20,9 @@ mergeInto(LibraryManager.library, {
         Module.page.layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar,
             pressedShade, pressedFrameWidth});
     },
+    // The reader's deadline in force: the game's, or a test's.
     tavrolo_reveal_rules: function (deadline, pastTheDeadline, crashed) {
-        Module.page.revealRules({deadline, pastTheDeadline, crashed});
+        return Module.page.revealRules({deadline, pastTheDeadline, crashed});
     },
     tavrolo_make_control: function (name, left, top, width, height, handName, picture, pressed) {
         Module.page.makeControl(UTF8ToString(name), {left, top, width, height}, UTF8ToString(handName),

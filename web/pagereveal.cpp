@@ -43,18 +43,16 @@ tavrolo::FileStamp stampOf(const std::array<char, tagRoom> &tag, double modified
     return {.modifiedNs = modifiedNs, .changedNs = modifiedNs, .tag = tag.data()};
 }
 
-using ReaderEnd = PageReveal::ReaderEnd;
+} // namespace
 
-std::string_view reasonFromPage(int failure)
+std::string PageReveal::reasonFromPage(int failure) const
 {
     switch (failure) {
-    case static_cast<int>(ReaderEnd::PastTheDeadline): return reveal::reason(reveal::HelperFailure::PastTheDeadline);
-    case static_cast<int>(ReaderEnd::Crashed): return reveal::reason(reveal::HelperFailure::Crashed);
-    default: return reveal::reasonForEnd(reveal::HelperEnd::Exited, failure);
+    case static_cast<int>(ReaderEnd::PastTheDeadline): return reveal::pastTheDeadline(m_deadlineMilliseconds);
+    case static_cast<int>(ReaderEnd::Crashed): return std::string(reveal::reason(reveal::HelperFailure::Crashed));
+    default: return std::string(reveal::reasonForEnd(reveal::HelperEnd::Exited, failure));
     }
 }
-
-} // namespace
 
 const PageReveal::Given *PageReveal::keptFor(const std::string &fileName, tavrolo::PixelSize size)
 {
@@ -78,7 +76,7 @@ PageReveal::Given PageReveal::readAnew(const std::string &fileName, tavrolo::Pix
     const int number = tavrolo_read_picture(fileName.c_str(), static_cast<int>(size.width),
         static_cast<int>(size.height), &failure, tag.data(), static_cast<int>(tag.size()), &modifiedMs, &readAtMs);
     Given given {size, number > 0 ? std::make_shared<const PageBitmap>(number) : nullptr,
-        number > 0 ? std::string() : std::string(reasonFromPage(failure))};
+        number > 0 ? std::string() : reasonFromPage(failure)};
     // What the file gave, its reader's deadline or crash too, costs its reading once.
     const auto readAtNs = static_cast<std::int64_t>(std::llround(readAtMs)) * nanosecondsPerMillisecond;
     m_kept.keep(fileName, stampOf(tag, modifiedMs), readAtNs, given);

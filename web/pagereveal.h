@@ -4,6 +4,7 @@
 #include "formcontrols.h"
 #include "keptpictures.h"
 #include "pagepictures.h"
+#include "picturelimits.h"
 #include "picturewire.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ public:
     // (picturelimits.h), which the worker's judge of files gives.
     enum class ReaderEnd : std::uint8_t { PastTheDeadline = 1, Crashed = 2 };
 
+    // The page's reader's deadline in force, which a reason names.
+    void setDeadline(int milliseconds) { m_deadlineMilliseconds = milliseconds; }
     [[nodiscard]] tavrolo::PictureLoad load(const std::string &fileName, tavrolo::Hand hand, tavrolo::PixelSize size);
 
 private:
@@ -33,6 +36,9 @@ private:
     [[nodiscard]] const Given *keptFor(const std::string &fileName, tavrolo::PixelSize size);
     [[nodiscard]] Given readAnew(const std::string &fileName, tavrolo::PixelSize size);
 
+    [[nodiscard]] std::string reasonFromPage(int failure) const;
+
+    int m_deadlineMilliseconds = tavrolo::reveal::deadlineMilliseconds;
     tavrolo::KeptPictures<Given> m_kept;
 };
 

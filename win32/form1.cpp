@@ -109,7 +109,7 @@ Form1::Form1(HINSTANCE instance, const Form1Setup &setup)
     : m_instance(instance),
       m_timer1(setup.timerKind),
       m_revealPictures(setup.pictureHelper.empty() ? RevealPictureLoader::installedHelper() : setup.pictureHelper,
-          AssignProcessToJobObject, setup.revealDeadlineMilliseconds),
+          JobCalls {}, setup.revealDeadlineMilliseconds),
       m_warnings(setup.warnings != nullptr ? *setup.warnings : m_debuggerWarnings),
       m_beforeEachTick(setup.beforeEachTick),
       m_afterEachTick(setup.afterEachTick),

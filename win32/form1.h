@@ -41,6 +41,8 @@ public:
     // The controls' ids, by which a program that watches the game finds them.
     // The choices' group box draws nothing: it only names their group to assistive tools.
     enum ControlId : int { Option1Id = 1, Option2Id, Option3Id, Pb1Id, Image1Id, Label1Id, ChoiceGroupId };
+    // Posted by Timer1 when a tick may be due; the driver of a Driven timer posts it itself.
+    static constexpr UINT timer1Due = WM_APP;
 
     explicit Form1(HINSTANCE instance, const Form1Setup &setup = {});
     ~Form1() override;
@@ -92,9 +94,6 @@ private:
     void showChoicePictures();
     void drawImage1(const DRAWITEMSTRUCT &item) const;
     void onTimerTick();
-
-    // Posted by Timer1 when a tick may be due.
-    static constexpr UINT timer1Due = WM_APP;
 
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;

@@ -12,7 +12,7 @@ constexpr DWORD highResolutionTimer = 0x00000002; // CREATE_WAITABLE_TIMER_HIGH_
 
 } // namespace
 
-FormTimer::FormTimer(Kind kind)
+FormTimer::FormTimer(Kind kind) : m_driven(kind == Kind::Driven)
 {
     if (kind == Kind::HighResolution)
         m_timer = KernelHandle(CreateWaitableTimerExW(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS));
@@ -96,6 +96,11 @@ void FormTimer::fire()
 {
     if (!m_running)
         return;
+    if (m_driven) {
+        if (m_onTick)
+            m_onTick();
+        return;
+    }
     if (Clock::now() < m_due) {
         arm();
         return;
@@ -114,6 +119,8 @@ void FormTimer::fire()
 
 void FormTimer::arm()
 {
+    if (m_driven)
+        return; // its driver posts the ticks
     // A negative due time is relative, in units of 100 ns.
     const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(m_due - Clock::now());
     LARGE_INTEGER due {};

@@ -26,6 +26,9 @@ public:
     enum class Kind {
         HighResolution, // where Windows has one; else the plain kind
         Plain, // always, as on older Windows (for the tests)
+        // No clock: each posted tick is one while the timer runs, for a driver
+        // that plays as fast as the game can (a long game's test).
+        Driven,
     };
 
     explicit FormTimer(Kind kind = Kind::HighResolution);
@@ -72,6 +75,7 @@ private:
     KernelHandle m_quit; // tells the posting thread to end
     std::thread m_poster;
     std::chrono::milliseconds m_interval {0};
+    bool m_driven = false;
     bool m_enabled = true;
     bool m_running = false;
     bool m_rescheduled = false; // started or stopped since the tick began

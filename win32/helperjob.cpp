@@ -18,7 +18,7 @@ namespace {
 constexpr SIZE_T helperStartBytes = SIZE_T {24} * 1024 * 1024;
 
 // A job that holds its one process to the helper's limits, and ends it when the game lets the job go.
-KernelHandle limitedJob()
+KernelHandle limitedJob(const JobCalls &calls)
 {
     KernelHandle job(CreateJobObjectW(nullptr, nullptr));
     if (!job)
@@ -30,7 +30,7 @@ KernelHandle limitedJob()
     basic.ActiveProcessLimit = 1;
     basic.PerProcessUserTimeLimit.QuadPart = LONGLONG {reveal::cpuSeconds} * 10'000'000; // in 100 ns
     limits.ProcessMemoryLimit = helperStartBytes + reveal::memoryBudgetBytes;
-    if (SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)) == 0)
+    if (calls.setLimits(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)) == 0)
         return {};
     return job;
 }
@@ -77,9 +77,9 @@ std::unique_ptr<PictureHelperProcess> startSuspended(
 
 } // namespace
 
-StartedHelper startHelperInItsJob(const std::wstring &program, HANDLE token, JobAssigner assignToJob)
+StartedHelper startHelperInItsJob(const std::wstring &program, HANDLE token, const JobCalls &calls)
 {
-    KernelHandle job = limitedJob();
+    KernelHandle job = limitedJob(calls);
     if (!job)
         return {nullptr, StartFailure::NotLimited};
     // Room for the longest request, so that sending it never waits on the helper.
@@ -91,7 +91,7 @@ StartedHelper startHelperInItsJob(const std::wstring &program, HANDLE token, Job
     if (!helper)
         return {nullptr, StartFailure::NotStarted};
     // The helper runs only once it is held in its job.
-    if (assignToJob(helper->job.get(), helper->process.get()) == 0) {
+    if (calls.assign(helper->job.get(), helper->process.get()) == 0) {
         TerminateProcess(helper->process.get(), 1);
         return {nullptr, StartFailure::NotLimited};
     }

@@ -14,9 +14,12 @@
 // one process, a second of processor time, and its end with the job. It runs
 // with the token it is given: the game's own, lowered where Windows allows.
 
-// How a helper is put in its job before it runs: AssignProcessToJobObject,
-// or, in the tests, a stand-in that fails.
-using JobAssigner = BOOL(WINAPI *)(HANDLE job, HANDLE process);
+// The Windows calls that set a job's limits and put a helper in it before it
+// runs: Windows' own, or, in the tests, stand-ins that fail as Windows may.
+struct JobCalls {
+    BOOL(WINAPI *setLimits)(HANDLE job, JOBOBJECTINFOCLASS kind, LPVOID limits, DWORD size) = SetInformationJobObject;
+    BOOL(WINAPI *assign)(HANDLE job, HANDLE process) = AssignProcessToJobObject;
+};
 
 // A helper running in its job, with its input and output, and no other handle of the game's.
 struct PictureHelperProcess {
@@ -35,7 +38,7 @@ struct StartedHelper {
 };
 
 // Starts the helper program in its job, in the program's own folder.
-[[nodiscard]] StartedHelper startHelperInItsJob(const std::wstring &program, HANDLE token, JobAssigner assignToJob);
+[[nodiscard]] StartedHelper startHelperInItsJob(const std::wstring &program, HANDLE token, const JobCalls &calls);
 
 // Whether the helper is there and still waiting for its request.
 [[nodiscard]] bool stillWaiting(const std::unique_ptr<PictureHelperProcess> &helper);

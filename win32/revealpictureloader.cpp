@@ -69,11 +69,10 @@ RevealPictureLoader::RevealPictureLoader() : RevealPictureLoader(installedHelper
 {
 }
 
-RevealPictureLoader::RevealPictureLoader(
-    std::wstring helperProgram, JobAssigner assignToJob, DWORD deadlineMilliseconds)
+RevealPictureLoader::RevealPictureLoader(std::wstring helperProgram, JobCalls jobCalls, DWORD deadlineMilliseconds)
     : m_helperProgram(std::move(helperProgram)),
       m_helperToken(loweredToken()),
-      m_assignToJob(assignToJob),
+      m_jobCalls(jobCalls),
       m_deadlineMilliseconds(deadlineMilliseconds)
 {
 }
@@ -92,7 +91,7 @@ void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &f
     if (!m_policy.anyNeedsHelper(paths, box, [](const std::string &path) { return lookAt(widen(path)); }))
         return;
     // The reveal that needs it starts one again, and says why it could not.
-    m_waitingHelper = startHelperInItsJob(m_helperProgram, m_helperToken.get(), m_assignToJob).helper;
+    m_waitingHelper = startHelperInItsJob(m_helperProgram, m_helperToken.get(), m_jobCalls).helper;
     m_helpersStarted += m_waitingHelper ? 1 : 0;
 }
 
@@ -114,9 +113,10 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(
     const Decoded decoded = m_policy.reveal(narrow(path), lookAt(path), box, [&] { return askHelper(path, box); });
     if (!decoded.failure.empty())
         return {nullptr, decoded.failure};
+    // Made anew at each reveal from the pixels kept: the next one tries again.
     Bitmap bitmap = opaquePicture(decoded.size, decoded.pixels, background);
     if (!bitmap)
-        return {nullptr, std::string(reveal::reason(Status::TooMuchMemory))};
+        return {nullptr, std::string(reveal::gameOutOfMemory)};
     return {std::move(bitmap), {}};
 }
 
@@ -126,7 +126,7 @@ RevealPictureLoader::Helper RevealPictureLoader::helperForTheReveal()
     std::unique_ptr<PictureHelperProcess> waiting = std::move(m_waitingHelper);
     if (stillWaiting(waiting))
         return {std::move(waiting), {}};
-    StartedHelper started = startHelperInItsJob(m_helperProgram, m_helperToken.get(), m_assignToJob);
+    StartedHelper started = startHelperInItsJob(m_helperProgram, m_helperToken.get(), m_jobCalls);
     m_helpersStarted += started.helper ? 1 : 0;
     if (started.helper)
         return {std::move(started.helper), {}};
@@ -162,7 +162,7 @@ reveal::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
         WaitForSingleObject(started.process.get(), INFINITE);
         return failed(reader.finish().size() > reveal::largestAnswerBytes(box)
                 ? reveal::reason(HelperFailure::AnswerTooLarge)
-                : reveal::reason(HelperFailure::PastTheDeadline));
+                : reveal::pastTheDeadline(static_cast<int>(m_deadlineMilliseconds)));
     }
     const std::string &answer = reader.finish();
     DWORD exitCode = 0;

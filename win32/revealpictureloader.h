@@ -29,12 +29,11 @@ class RevealPictureLoader {
 public:
     // The helper installed beside the game.
     RevealPictureLoader();
-    // How a helper is put in its job before it runs (helperjob.h).
-    using JobAssigner = ::JobAssigner;
-    // Another helper program (for the tests); `deadlineMilliseconds`: how long
-    // a helper has to answer once asked, the game's own half second, or longer
-    // for a test that is not about it.
-    explicit RevealPictureLoader(std::wstring helperProgram, JobAssigner assignToJob = AssignProcessToJobObject,
+    // Another helper program (for the tests), the calls that put it in its job
+    // (helperjob.h), and `deadlineMilliseconds`: how long a helper has to
+    // answer once asked, the game's own half second, or longer for a test
+    // that is not about it.
+    explicit RevealPictureLoader(std::wstring helperProgram, JobCalls jobCalls = {},
         DWORD deadlineMilliseconds = tavrolo::reveal::deadlineMilliseconds);
     ~RevealPictureLoader();
     RevealPictureLoader(const RevealPictureLoader &) = delete;
@@ -78,7 +77,7 @@ private:
 
     std::wstring m_helperProgram;
     KernelHandle m_helperToken; // the token each helper runs with; none: the game's own
-    JobAssigner m_assignToJob;
+    JobCalls m_jobCalls;
     DWORD m_deadlineMilliseconds;
     std::unique_ptr<PictureHelperProcess> m_waitingHelper;
     tavrolo::reveal::RevealPolicy<Decoded> m_policy;

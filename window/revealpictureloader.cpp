@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,6 +55,13 @@ reveal::HelperEnd endOf(const QProcess &helper, std::int64_t helperCpuNs)
         return reveal::HelperEnd::Exited;
     constexpr std::int64_t cpuLimitNs = std::int64_t {reveal::cpuSeconds} * 1'000'000'000;
     return helperCpuNs >= cpuLimitNs * 9 / 10 ? reveal::HelperEnd::OutOfProcessorTime : reveal::HelperEnd::Crashed;
+}
+
+// The game had no memory for what a helper sent: the machine's doing, which
+// says nothing of the file, and the next reveal reads it again.
+reveal::HelperGave<RevealPictureLoader::Loaded> noMemoryForThePicture()
+{
+    return {{{}, std::string(reveal::gameOutOfMemory)}, false};
 }
 
 // The box in Qt's terms, for the messages in Qt's types.
@@ -110,7 +118,12 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const std::string &name, r
                 = reveal::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()));
             return reveal::HelperGave<Loaded> {{{}, notStarted}, false};
         }
-        reveal::HelperGave<Loaded> gave = askHelper(*helper, fileName, qtSize(box));
+        reveal::HelperGave<Loaded> gave;
+        try {
+            gave = askHelper(*helper, fileName, qtSize(box));
+        } catch (const std::bad_alloc &) {
+            gave = noMemoryForThePicture(); // the room for the answer
+        }
         helper->end();
         return gave;
     });
@@ -132,7 +145,7 @@ reveal::HelperGave<RevealPictureLoader::Loaded> RevealPictureLoader::askHelper(
     if (answer.size() > largestAnswer)
         return failed(reveal::reason(reveal::HelperFailure::AnswerTooLarge));
     if (!helper.waitForEnd(deadline))
-        return failed(reveal::reason(reveal::HelperFailure::PastTheDeadline));
+        return failed(reveal::pastTheDeadline(m_deadlineMilliseconds));
     const QProcess &process = helper.process();
     const reveal::AnswerRead read
         = reveal::readAnswer(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
@@ -140,8 +153,9 @@ reveal::HelperGave<RevealPictureLoader::Loaded> RevealPictureLoader::askHelper(
             endOf(process, childrenCpuNs() - cpuBefore), process.exitCode());
     if (!read.picture)
         return {{{}, std::string(read.failure)}, read.aboutTheFile};
+    // The answer is whole: a picture that cannot be made of it is for want of the game's own memory.
     QImage image = reveal::decodeAnswer(answer, box);
     if (image.isNull())
-        return failed(reveal::reason(reveal::HelperFailure::AnswerNotWhole));
+        return noMemoryForThePicture();
     return {{image, {}}};
 }

@@ -119,8 +119,9 @@ int main()
     const std::optional<Request> request = readRequest();
     if (!request)
         exitWith(Status::BadRequest);
+    // The machine's doing, not the file's: the game says so and reads it again next time.
     if (!limitMemory())
-        exitWith(Status::TooMuchMemory);
+        exitWith(Status::NotLimited);
     QByteArray contents;
     if (const std::optional<Status> failure = readPictureFile(request->fileName, contents))
         exitWith(*failure);
@@ -133,6 +134,6 @@ int main()
     if (decoded.status != Status::Decoded)
         exitWith(decoded.status);
     if (!writeAnswer(decoded.image))
-        exitWith(Status::ReadError);
+        exitWith(Status::NotWritten);
     exitWith(Status::Decoded);
 }

@@ -72,6 +72,6 @@ int wmain()
         exitWith(decoded.status);
     const std::string header = answerHeader(decoded.size);
     if (!writeAll(header.data(), header.size()) || !writeAll(decoded.pixels.data(), decoded.pixels.size()))
-        exitWith(Status::ReadError);
+        exitWith(Status::NotWritten);
     exitWith(Status::Decoded);
 }

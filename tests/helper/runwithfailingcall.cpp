@@ -4,8 +4,9 @@
 //
 //   runwithfailingcall CALL ERRNO PROGRAM [ARGUMENT...]
 //
-// CALL is a system call's name, or "no_new_privs" for that prctl() alone;
-// ERRNO is EPERM, ENOSYS or EOPNOTSUPP.
+// CALL is a system call's name, NAME@FD for that call on descriptor FD alone
+// (write@1: the answer, not a pipe of the helper's own), or "no_new_privs"
+// for that prctl() alone; ERRNO is EPERM, ENOSYS, EOPNOTSUPP or EIO.
 
 #include <seccomp.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <sys/prctl.h>
@@ -28,6 +30,8 @@ int errorNamed(std::string_view name)
         return ENOSYS;
     if (name == "EOPNOTSUPP")
         return EOPNOTSUPP;
+    if (name == "EIO")
+        return EIO;
     return 0;
 }
 
@@ -37,8 +41,14 @@ bool failCall(scmp_filter_ctx filter, std::string_view call, int error)
         const scmp_arg_cmp firstArgument {0, SCMP_CMP_EQ, PR_SET_NO_NEW_PRIVS, 0};
         return seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), SCMP_SYS(prctl), 1, firstArgument) == 0;
     }
-    const int number = seccomp_syscall_resolve_name(call.data());
-    return number != __NR_SCMP_ERROR && seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0) == 0;
+    const std::size_t at = call.find('@');
+    const int number = seccomp_syscall_resolve_name(std::string(call.substr(0, at)).c_str());
+    if (number == __NR_SCMP_ERROR)
+        return false;
+    if (at == std::string_view::npos)
+        return seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0) == 0;
+    const scmp_arg_cmp descriptor {0, SCMP_CMP_EQ, std::stoull(std::string(call.substr(at + 1))), 0};
+    return seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 1, descriptor) == 0;
 }
 
 } // namespace
@@ -48,7 +58,7 @@ int main(int argc, char **argv)
     const std::span arguments(argv, static_cast<std::size_t>(argc));
     const int error = argc >= 4 ? errorNamed(arguments[2]) : 0;
     if (error == 0) {
-        std::fputs("usage: runwithfailingcall CALL EPERM|ENOSYS|EOPNOTSUPP PROGRAM [ARGUMENT...]\n", stderr);
+        std::fputs("usage: runwithfailingcall CALL EPERM|ENOSYS|EOPNOTSUPP|EIO PROGRAM [ARGUMENT...]\n", stderr);
         return 2;
     }
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);

@@ -20,6 +20,8 @@
 #include <atomic>
 #include <csignal>
 #include <netinet/in.h>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -141,6 +143,8 @@ private slots:
     void noAnswerAHelperWritesHarmsTheGame_data();
     void noAnswerAHelperWritesHarmsTheGame();
     void nothingAHelperStartedOutlivesTheReveal();
+    void aFaultOfTheMachineIsNotKept_data();
+    void aFaultOfTheMachineIsNotKept();
 
 private:
     QTemporaryDir m_gameFolder;
@@ -300,7 +304,8 @@ void TestSandbox::theFilterKeepsRoomInItsBuffer()
 void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
 {
     QVERIFY(QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/pugno.bmp"), QStringLiteral("carta.bmp")));
-    RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER));
+    // Not about the deadline: one a busy machine meets.
+    RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER), tavrolo::test::patientDeadlineMilliseconds);
     QCOMPARE(resetPeakResident(), QString());
     QVERIFY(!good.load("carta.bmp", {131, 117}).image.isNull());
     const qint64 goodPeak = peakResidentKiB();
@@ -334,7 +339,7 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame_data()
     const QString tooLarge = QString::fromUtf8(reveal::reason(reveal::HelperFailure::AnswerTooLarge).data());
     const QString notWhole = QString::fromUtf8(reveal::reason(reveal::HelperFailure::AnswerNotWhole).data());
     const QString crashed = QString::fromUtf8(reveal::reason(reveal::HelperFailure::Crashed).data());
-    const QString tookTooLong = QString::fromUtf8(reveal::reason(reveal::HelperFailure::PastTheDeadline).data());
+    const QString tookTooLong = QString::fromStdString(reveal::pastTheDeadline(reveal::deadlineMilliseconds));
 
     QTest::newRow("larger than the box")
         << QByteArray() << QByteArray(R"(printf '\000\000\001\000\000\000\001\000'; head -c 262144 /dev/zero)")
@@ -366,7 +371,8 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame()
     QFETCH(QString, reason);
     QVERIFY(QFile::exists(QStringLiteral("forbici.bmp"))
         || QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/forbici.bmp"), QStringLiteral("forbici.bmp")));
-    RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER));
+    // Not about the deadline: one a busy machine meets.
+    RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER), tavrolo::test::patientDeadlineMilliseconds);
     QCOMPARE(resetPeakResident(), QString());
     QVERIFY(!good.load("forbici.bmp", {131, 117}).image.isNull());
     const qint64 goodPeak = peakResidentKiB();
@@ -404,6 +410,104 @@ void TestSandbox::nothingAHelperStartedOutlivesTheReveal()
     const auto child = static_cast<pid_t>(children.first().section('.', 1).toInt());
     QVERIFY(child > 0);
     QTRY_VERIFY_WITH_TIMEOUT(gone(child), 10000); // at once, but a busy machine may take its time
+}
+
+namespace {
+
+// A whole answer as large as the largest box: the most any helper may send.
+const QByteArray largestAnswer = R"(printf '\000\000\020\000\000\000\020\000'; head -c 67108864 /dev/zero)";
+
+// Lowers the game's own address space to what it holds and a little more, for
+// as long as it lives: the room for the largest answer is then not there.
+class LittleMemoryLeft {
+public:
+    LittleMemoryLeft()
+    {
+        ::getrlimit(RLIMIT_AS, &m_before);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        const qint64 pages = statm.open(QIODevice::ReadOnly) ? statm.readAll().split(' ').value(0).toLongLong() : 0;
+        const rlimit little {
+            static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + qint64 {32} * 1024 * 1024), m_before.rlim_max};
+        m_lowered = pages > 0 && ::setrlimit(RLIMIT_AS, &little) == 0;
+    }
+    ~LittleMemoryLeft() { ::setrlimit(RLIMIT_AS, &m_before); }
+    LittleMemoryLeft(const LittleMemoryLeft &) = delete;
+    LittleMemoryLeft &operator=(const LittleMemoryLeft &) = delete;
+    LittleMemoryLeft(LittleMemoryLeft &&) = delete;
+    LittleMemoryLeft &operator=(LittleMemoryLeft &&) = delete;
+
+    [[nodiscard]] bool lowered() const { return m_lowered; }
+
+private:
+    rlimit m_before {};
+    bool m_lowered = false;
+};
+
+} // namespace
+
+void TestSandbox::aFaultOfTheMachineIsNotKept_data()
+{
+    QTest::addColumn<QByteArray>("helper"); // what the helper's script runs
+    QTest::addColumn<bool>("littleMemory"); // the game's own memory nearly used up at the first reveal
+    QTest::addColumn<int>("deadline");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("kept"); // what the first reveal said stands for the file
+
+    const QByteArray failing = TAVROLO_RUN_WITH_FAILING_CALL " ";
+    const QByteArray helper = TAVROLO_PICTURE_HELPER;
+    const auto said = [](reveal::Status status) { return QString::fromUtf8(reveal::reason(status).data()); };
+    // clang-format off
+    QTest::newRow("the helper's limits cannot be set") << "exec " + failing + "prlimit64 EPERM " + helper << false << 10000
+        << said(reveal::Status::NotLimited) << false;
+    QTest::newRow("its answer cannot be written")    << "exec " + failing + "write@1 EIO " + helper << false << 10000
+        << said(reveal::Status::NotWritten) << false;
+    QTest::newRow("the game has no memory for it")   << "cat >/dev/null; " + largestAnswer << true << 10000
+        << QString::fromUtf8(reveal::gameOutOfMemory.data()) << false;
+    QTest::newRow("past a deadline of 300 ms")       << QByteArray("cat >/dev/null; exec sleep 60") << false << 300
+        << QString::fromStdString(reveal::pastTheDeadline(300)) << true;
+    // clang-format on
+}
+
+// A reveal that fails for the machine's doing, not the file's, says so, and
+// the next reveal reads the file again; a file's own outcome (the deadline in
+// force, named) stands for it while it is unchanged.
+void TestSandbox::aFaultOfTheMachineIsNotKept()
+{
+    QFETCH(QByteArray, helper);
+    QFETCH(bool, littleMemory);
+    QFETCH(int, deadline);
+    QFETCH(QString, reason);
+    QFETCH(bool, kept);
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+    if (littleMemory)
+        QSKIP("AddressSanitizer reserves its memory up front, out of reach of the limit");
+#endif
+    QVERIFY(QFile::exists(QStringLiteral("carta.bmp"))
+        || QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/carta.bmp"), QStringLiteral("carta.bmp")));
+    // A box as large as any: the largest answer is 64 MiB.
+    const reveal::PictureSize box = littleMemory ? reveal::PictureSize {4096, 4096} : reveal::PictureSize {131, 117};
+    // Each start leaves a folder (the game lets a helper write no file).
+    QTemporaryDir scripts;
+    const QDir started(scripts.filePath(QStringLiteral("started")));
+    QVERIFY(started.mkpath(QStringLiteral(".")));
+    RevealPictureLoader loader(
+        writeScript(scripts, "mkdir '" + QFile::encodeName(started.path()) + "/'$$\n" + helper + '\n'), deadline);
+    RevealPictureLoader::Loaded first;
+    {
+        std::optional<LittleMemoryLeft> limit;
+        if (littleMemory) {
+            limit.emplace();
+            QVERIFY(limit->lowered());
+        }
+        first = loader.load("carta.bmp", box);
+    }
+    QVERIFY(first.image.isNull());
+    QCOMPARE(QString::fromStdString(first.failure), reason);
+
+    const RevealPictureLoader::Loaded second = loader.load("carta.bmp", box);
+    QCOMPARE(started.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), kept ? 1 : 2);
+    if (kept)
+        QCOMPARE(QString::fromStdString(second.failure), reason);
 }
 
 // NOLINTEND(cppcoreguidelines-avoid-c-arrays, modernize-avoid-c-arrays)

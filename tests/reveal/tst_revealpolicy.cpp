@@ -59,7 +59,8 @@ void TestRevealPolicy::helperEndsAreToldInThePlayersWords_data()
     // clang-format off
     QTest::newRow("a file's own status")   << HelperEnd::Exited             << int(Status::NotAPicture) << "not a picture the game can read";
     QTest::newRow("not held to its limits") << HelperEnd::Exited            << int(Status::NotLimited)  << "could not be held to its limits";
-    QTest::newRow("the last known status") << HelperEnd::Exited             << int(Status::NotConfined) << "could not be read safely on this system";
+    QTest::newRow("not walled in")         << HelperEnd::Exited             << int(Status::NotConfined) << "could not be read safely on this system";
+    QTest::newRow("the last known status") << HelperEnd::Exited             << int(Status::NotWritten)  << "could not write its answer";
     QTest::newRow("success, no picture")   << HelperEnd::Exited             << 0                        << "was not a whole picture";
     QTest::newRow("a status of no helper's") << HelperEnd::Exited           << 63                       << "crash";
     QTest::newRow("past the known ones")   << HelperEnd::Exited             << 200                      << "crash";
@@ -137,14 +138,16 @@ void TestRevealPolicy::aHelperWithoutItsWallsSaysNothingOfTheFile_data()
     // clang-format off
     QTest::newRow("not held to its limits") << HelperEnd::Exited            << int(Status::NotLimited)  << false;
     QTest::newRow("not walled in")          << HelperEnd::Exited            << int(Status::NotConfined) << false;
+    QTest::newRow("its answer not written") << HelperEnd::Exited            << int(Status::NotWritten)  << false;
     QTest::newRow("not a picture")          << HelperEnd::Exited            << int(Status::NotAPicture) << true;
     QTest::newRow("a crash")                << HelperEnd::Crashed           << int(Status::NotConfined) << true;
     QTest::newRow("out of processor time")  << HelperEnd::OutOfProcessorTime << 0                       << true;
     // clang-format on
 }
 
-// A helper that never decoded the file (it could not be limited or walled
-// in) tells the player why, and the next reveal asks again.
+// A helper that failed for the machine's doing (it could not be limited,
+// walled in, or write its answer) tells the player why, and the next reveal
+// asks again.
 void TestRevealPolicy::aHelperWithoutItsWallsSaysNothingOfTheFile()
 {
     QFETCH(HelperEnd, end);

@@ -1,6 +1,7 @@
 // Form1 over the Windows API, driven through its real message loop and timer.
 // Run from a copy of the samples folder.
 
+#include "answerpipe.h"
 #include "assistivetexts.h"
 #include "bitmaps.h"
 #include "busymachine.h"
@@ -10,6 +11,7 @@
 #include "helperrequest.h"
 #include "kernelhandle.h"
 #include "listrandom.h"
+#include "longgame.h"
 #include "messageloop.h"
 #include "recordedwarnings.h"
 #include "revealpictureloader.h"
@@ -33,6 +35,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -323,7 +326,11 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
     // The loop ends with the window: once the boxes came, or a whole turn of
     // ticks after they should have.
     const int tickBound = 50 * (static_cast<int>(boxes) + 1);
+    // A driven timer ticks at each post: the next as soon as a tick ends.
+    const bool driven = options.timerKind == FormTimer::Kind::Driven;
     setup.afterEachTick = [&] {
+        if (driven)
+            PostMessageW(watching.form, Form1::timer1Due, 0, 0);
         putOffWatchdog();
         Played &played = watching.played;
         ++played.ticks;
@@ -339,6 +346,8 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
         watching.form = form.handle();
         watching.game = &form;
         form.show(SW_SHOWNORMAL);
+        if (driven)
+            PostMessageW(watching.form, Form1::timer1Due, 0, 0);
         watching.played.status = runMessageLoop(form);
     }
     UnhookWindowsHookEx(hook);
@@ -913,7 +922,7 @@ void revealPictureBounds()
         {L"giant.bmp", {}, "decoding it needs more memory than a picture may take"},
     }};
     // Not about the deadline: one a busy machine meets.
-    RevealPictureLoader loader(RevealPictureLoader::installedHelper(), AssignProcessToJobObject, patientDeadline);
+    RevealPictureLoader loader(RevealPictureLoader::installedHelper(), JobCalls {}, patientDeadline);
     for (const Row &row : rows) {
         const std::string name = narrow(row.name);
         const RevealPictureLoader::Loaded loaded = loader.load(row.name, {131, 117}, RGB(240, 240, 240));
@@ -1222,7 +1231,7 @@ void aPictureAtTheLongestPathIsShown()
     fs::create_directories(picture.parent_path());
     fs::copy_file(samplesFolder / L"pugno.bmp", picture);
     checks.compare(systemPathLength(fs::current_path() / picture), std::size_t {4095}, "the picture's path, in bytes");
-    RevealPictureLoader loader(RevealPictureLoader::installedHelper(), AssignProcessToJobObject, patientDeadline);
+    RevealPictureLoader loader(RevealPictureLoader::installedHelper(), JobCalls {}, patientDeadline);
     const RevealPictureLoader::Loaded loaded = loader.load(picture.native(), {131, 117}, RGB(240, 240, 240));
     checks.compare(loaded.failure, std::string(), "no failure");
     checks.verify(loaded.bitmap != nullptr, "the picture is shown");
@@ -1261,7 +1270,7 @@ void noAnswerAHelperWritesHarmsTheGame()
     }};
     // clang-format on
     {
-        RevealPictureLoader good;
+        RevealPictureLoader good(RevealPictureLoader::installedHelper(), JobCalls {}, patientDeadline);
         checks.verify(good.load(L"forbici.bmp", {131, 117}, RGB(240, 240, 240)).bitmap != nullptr, "a good reveal");
     }
     const SIZE_T goodPeak = peakWorkingSet();
@@ -1300,8 +1309,15 @@ BOOL WINAPI refuseTheJob(HANDLE /*job*/, HANDLE /*process*/)
     return FALSE;
 }
 
-// A helper that cannot be put in its job before it runs is ended unrun, and
-// the reveal says why; the next reveal tries again.
+BOOL WINAPI refuseTheLimits(HANDLE /*job*/, JOBOBJECTINFOCLASS /*kind*/, LPVOID /*limits*/, DWORD /*size*/)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+// A helper that cannot be held to its limits (the job refuses them, or will
+// not take it) never runs; the reveal says why, which is the machine's doing:
+// the next reveal tries again, and says it again.
 void aHelperOutsideItsJobNeverRuns()
 {
     const Folder folder("tavrolo-no-job");
@@ -1309,15 +1325,193 @@ void aHelperOutsideItsJobNeverRuns()
     const std::wstring helper = RevealPictureLoader::installedHelper();
     const std::wstring helperName = fs::path(helper).filename().native();
     const int runningBefore = runningProcesses(helperName);
-    RevealPictureLoader loader(helper, refuseTheJob);
-    for (const char *reveal : {"first", "second"}) {
-        const RevealPictureLoader::Loaded loaded = loader.load(L"pugno.bmp", {131, 117}, RGB(240, 240, 240));
-        checks.verify(loaded.bitmap == nullptr, std::string(reveal) + " reveal: no picture");
-        checks.compare(loaded.failure, std::string("the picture helper could not be held to its limits"),
-            std::string(reveal) + " reveal: the reason");
+    for (const auto &[row, calls] : {std::pair("the job refuses the helper", JobCalls {.assign = refuseTheJob}),
+             std::pair("the job refuses its limits", JobCalls {.setLimits = refuseTheLimits})}) {
+        const std::string name = row;
+        RevealPictureLoader loader(helper, calls);
+        for (const char *reveal : {"first", "second"}) {
+            const RevealPictureLoader::Loaded loaded = loader.load(L"pugno.bmp", {131, 117}, RGB(240, 240, 240));
+            checks.verify(loaded.bitmap == nullptr, name + ", " + reveal + " reveal: no picture");
+            checks.compare(loaded.failure, std::string("the picture helper could not be held to its limits"),
+                name + ", " + reveal + " reveal: the reason");
+        }
+        checks.compare(loader.helpersStarted(), 0, name + ": helpers that ran");
+        checks.compare(runningProcesses(helperName), runningBefore, name + ": no helper left running");
     }
-    checks.compare(loader.helpersStarted(), 0, "helpers that ran");
-    checks.compare(runningProcesses(helperName), runningBefore, "no helper left running");
+}
+
+// A helper that cannot write its answer (the game's end of the pipe is gone)
+// says so in its status, which is the machine's doing (revealpolicy.h).
+void aHelperThatCannotAnswerSaysSo()
+{
+    const Folder folder("tavrolo-no-answer");
+    fs::copy_file(samplesFolder / L"forbici.bmp", L"forbici.bmp");
+    std::optional<Pipe> input = pipeToHelper(true, 0);
+    std::optional<Pipe> output = pipeToHelper(false, 0);
+    checks.verify(input && output, "the pipes");
+    if (!input || !output)
+        return;
+    STARTUPINFOW startup {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input->helpers.get();
+    startup.hStdOutput = output->helpers.get();
+    const std::wstring helper = RevealPictureLoader::installedHelper();
+    std::wstring commandLine = L"\"" + helper + L"\"";
+    PROCESS_INFORMATION started {};
+    checks.verify(CreateProcessW(helper.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &started)
+            != 0,
+        "the helper starts");
+    const KernelHandle process(started.hProcess);
+    const KernelHandle thread(started.hThread);
+    input->helpers.reset();
+    output->helpers.reset();
+    output->games.reset(); // no one reads its answer
+    sendRequest(
+        input->games, tavrolo::reveal::encodeRequest({{131, 117}, narrow(fs::absolute(L"forbici.bmp").native())}));
+    checks.compare(WaitForSingleObject(process.get(), patientDeadline), DWORD {WAIT_OBJECT_0}, "the helper ends");
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.get(), &exitCode);
+    checks.compare(exitCode, static_cast<DWORD>(Status::NotWritten), "its status");
+}
+
+// What the game holds of the system's, counted by the system.
+struct Holdings {
+    DWORD gdiObjects = 0;
+    DWORD userObjects = 0;
+    DWORD handles = 0;
+    // The handle a new kernel object gets: the lowest free one, which a lost
+    // handle pushes up. Wine counts no handles, GDI or USER objects (it says 0).
+    std::uintptr_t nextHandle = 0;
+    SIZE_T privateBytes = 0;
+    int threads = 0;
+    int helpers = 0; // picture helpers alive that the game started
+
+    static Holdings now()
+    {
+        Holdings held;
+        held.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+        held.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+        GetProcessHandleCount(GetCurrentProcess(), &held.handles);
+        if (const KernelHandle probe(CreateEventW(nullptr, TRUE, FALSE, nullptr)); probe)
+            held.nextHandle = reinterpret_cast<std::uintptr_t>(probe.get());
+        PROCESS_MEMORY_COUNTERS memory {};
+        if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory)) != 0)
+            held.privateBytes = memory.PagefileUsage;
+        const DWORD self = GetCurrentProcessId();
+        const KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD | TH32CS_SNAPPROCESS, 0));
+        THREADENTRY32 thread {};
+        thread.dwSize = sizeof(thread);
+        for (BOOL more = Thread32First(snapshot.get(), &thread); more; more = Thread32Next(snapshot.get(), &thread))
+            held.threads += thread.th32OwnerProcessID == self ? 1 : 0;
+        PROCESSENTRY32W process {};
+        process.dwSize = sizeof(process);
+        for (BOOL more = Process32FirstW(snapshot.get(), &process); more;
+             more = Process32NextW(snapshot.get(), &process))
+            held.helpers
+                += process.th32ParentProcessID == self && _wcsicmp(process.szExeFile, L"TavroloPictureHelper.exe") == 0
+                ? 1
+                : 0;
+        return held;
+    }
+
+    [[nodiscard]] std::string describe() const
+    {
+        return std::to_string(gdiObjects) + " GDI objects, " + std::to_string(userObjects) + " USER objects, "
+            + std::to_string(handles) + " kernel handles (the next one " + std::to_string(nextHandle) + "), "
+            + std::to_string(privateBytes) + " private bytes, " + std::to_string(threads) + " threads, "
+            + std::to_string(helpers) + " helpers alive";
+    }
+};
+
+// Pictures that change every few turns (the samples, changed ones, hostile
+// files and none), each tick posted as soon as the last has ended. What the
+// game holds at the last turn is what it held at the hundredth, and no helper
+// outlives its reveal.
+void aLongGameLosesNothing()
+{
+    namespace longgame = tavrolo::test::longgame;
+    std::array<wchar_t, MAX_PATH> madeIn {};
+    if (GetEnvironmentVariableW(L"TAVROLO_HOSTILE_FILES", madeIn.data(), static_cast<DWORD>(madeIn.size())) == 0) {
+        checks.verify(false, "TAVROLO_HOSTILE_FILES names the folder of hostile files");
+        return;
+    }
+    const fs::path hostile = fs::absolute(madeIn.data());
+    const std::array<const wchar_t *, 3> names {L"pugno.bmp", L"forbici.bmp", L"carta.bmp"};
+    std::array<std::string, 3> samples;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::ifstream file(samplesFolder / names.at(i), std::ios::binary);
+        samples.at(i).assign(std::istreambuf_iterator<char>(file), {});
+    }
+    const Folder folder(L"tavrolo-long-game");
+    bool picturesPut = true;
+    const auto putPictures = [&](int turn) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::error_code ignored;
+            fs::remove(names.at(i), ignored);
+            std::string contents;
+            switch (longgame::beforeTurn(turn)) {
+            case longgame::Pictures::Samples: contents = samples.at(i); break;
+            case longgame::Pictures::Changed: contents = longgame::changedPicture(samples.at(i), turn); break;
+            case longgame::Pictures::Hostile:
+                picturesPut
+                    = fs::copy_file(hostile / longgame::hostileFileBefore(turn), names.at(i), ignored) && picturesPut;
+                continue;
+            case longgame::Pictures::Missing: continue;
+            }
+            std::ofstream file(names.at(i), std::ios::binary);
+            picturesPut = static_cast<bool>(file.write(contents.data(), static_cast<std::streamsize>(contents.size())))
+                && picturesPut;
+        }
+    };
+    putPictures(0);
+
+    const int turns = longgame::turns();
+    std::vector<double> draws;
+    for (int turn = 0; turn < turns; ++turn)
+        draws.push_back((turn * 7 % 3) / 3.0 + 0.1);
+    std::size_t boxesSeen = 0;
+    Holdings atFirstMeasure;
+    PlayOptions options;
+    options.timerKind = FormTimer::Kind::Driven;
+    tavrolo::PixelSize box {};
+    options.afterTick = [&](Form1 &form, int) {
+        if (player->played.ticksAtBox.size() == boxesSeen)
+            return;
+        boxesSeen = player->played.ticksAtBox.size();
+        if (boxesSeen == longgame::measuredFirstAtTurn) {
+            atFirstMeasure = Holdings::now();
+            box = form.imagePixels();
+        }
+        if (longgame::putBefore(static_cast<int>(boxesSeen)))
+            putPictures(static_cast<int>(boxesSeen));
+    };
+    const Played played = play(draws, static_cast<std::size_t>(turns), options);
+    const Holdings atEnd = Holdings::now();
+    checks.compare(played.ticksAtBox.size(), static_cast<std::size_t>(turns), "every turn has its box");
+    checks.verify(picturesPut, "the pictures were put in place before each turn");
+    std::printf("long game: at turn %d, %s; at turn %d, %s\n", longgame::measuredFirstAtTurn,
+        atFirstMeasure.describe().c_str(), turns, atEnd.describe().c_str());
+    checks.verify(atEnd.gdiObjects <= atFirstMeasure.gdiObjects, "no GDI object is lost");
+    checks.verify(atEnd.userObjects <= atFirstMeasure.userObjects, "no USER object is lost");
+    checks.verify(atEnd.handles <= atFirstMeasure.handles, "no kernel handle is lost");
+    checks.verify(atEnd.threads <= atFirstMeasure.threads, "no thread is left");
+    checks.compare(atEnd.helpers, 0, "no helper outlives its reveal");
+    checks.verify(
+        atEnd.nextHandle <= atFirstMeasure.nextHandle, "no kernel handle is lost, as a new one's number says");
+    // Wine's private bytes are its heap and mappings, GDI objects among them.
+    checks.verify(atEnd.privateBytes
+            <= atFirstMeasure.privateBytes + static_cast<SIZE_T>(longgame::keptPicturesBound(box.width, box.height)),
+        "the private bytes grow by no more than the kept pictures");
+
+    // Each warning once for its file and reason, naming the file and its folder.
+    std::istringstream lines(played.warnings);
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);)
+        checks.verify(seen.insert(line).second, "warned once: " + line);
+    checks.verify(
+        seen.size() >= 3 && seen.size() <= 3 * 5, "one warning for each file and reason:\n" + played.warnings);
 }
 
 int main(int argc, char **argv)
@@ -1328,7 +1522,11 @@ int main(int argc, char **argv)
         expectedDpi = static_cast<UINT>(std::stoul(argv[1]));
     INITCOMMONCONTROLSEX controls {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    const int status = checks.run(argc > 2 ? argv[2] : "",
+    const std::string only = argc > 2 ? argv[2] : "";
+    // The long game runs on its own, named, beside the rest (tst_windows_long_game).
+    if (only == "aLongGameLosesNothing")
+        return checks.run(only, {{"aLongGameLosesNothing", aLongGameLosesNothing}});
+    const int status = checks.run(only,
         {
             {"windowAndControls", windowAndControls},
             {"choicesAreOneGroup", choicesAreOneGroup},
@@ -1347,6 +1545,7 @@ int main(int argc, char **argv)
             {"theLongestPathReachesTheHelperWhole", theLongestPathReachesTheHelperWhole},
             {"aPictureAtTheLongestPathIsShown", aPictureAtTheLongestPathIsShown},
             {"aHelperOutsideItsJobNeverRuns", aHelperOutsideItsJobNeverRuns},
+            {"aHelperThatCannotAnswerSaysSo", aHelperThatCannotAnswerSaysSo},
             {"noAnswerAHelperWritesHarmsTheGame", noAnswerAHelperWritesHarmsTheGame},
         });
     return status;

@@ -1,21 +1,33 @@
-// A long game through the real window: the tick handler is called directly,
-// every outcome box is closed the moment it opens, and the memory the game
-// holds must not grow with the turns.
+// Long games through the real window: the tick handler is called directly,
+// every outcome box is closed the moment it opens, and what the game holds
+// must not grow with the turns.
 
+#include "badrevealfiles.h"
+#include "busymachine.h"
 #include "form1.h"
 #include "formtimer.h"
+#include "longgame.h"
 #include "messageboxcloser.h"
+#include "randomsource.h"
+#include "recordedwarnings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cstddef>
 #include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator keeps its own count; GCC ships no header for it.
@@ -36,6 +48,72 @@ std::size_t heapInUse()
 #endif
 }
 
+// What the game holds of the machine's, read from /proc.
+struct Holdings {
+    std::size_t heap = 0;
+    int descriptors = 0;
+    int threads = 0;
+    int children = 0; // processes alive that the game started
+
+    static Holdings now()
+    {
+        Holdings held {heapInUse()};
+        held.descriptors = int(QDir(QStringLiteral("/proc/self/fd")).count()) - 2;
+        held.threads = int(QDir(QStringLiteral("/proc/self/task")).count()) - 2;
+        const QString self = QString::number(QCoreApplication::applicationPid());
+        for (const QString &process : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+            QFile status(QStringLiteral("/proc/%1/status").arg(process));
+            if (status.open(QIODevice::ReadOnly) && status.readAll().contains("\nPPid:\t" + self.toLatin1() + '\n'))
+                ++held.children;
+        }
+        return held;
+    }
+
+    [[nodiscard]] QString describe() const
+    {
+        return QStringLiteral("heap %1 bytes, %2 descriptors, %3 threads, %4 helpers alive")
+            .arg(heap)
+            .arg(descriptors)
+            .arg(threads)
+            .arg(children);
+    }
+};
+
+// Puts the reveal files of the plan for `turn` in the current folder.
+bool putPictures(int turn, const std::array<QByteArray, 3> &samples)
+{
+    using tavrolo::test::BadFile;
+    using tavrolo::test::longgame::Pictures;
+    static const std::array<QString, 3> names {
+        QStringLiteral("pugno.bmp"), QStringLiteral("forbici.bmp"), QStringLiteral("carta.bmp")};
+    // The plan's bad files, by the names it gives them.
+    static const std::map<std::string_view, BadFile> hostile {{"random.bmp", BadFile::RandomBytes},
+        {"cut-after-header.bmp", BadFile::BitmapCutAfterItsHeader},
+        {"60000-square.bmp", BadFile::BitmapClaiming60000Square},
+        {"rle8-3000.bmp", BadFile::Rle8BitmapClaiming3000Square}};
+    bool put = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        QFile::remove(names.at(i));
+        QByteArray contents;
+        switch (tavrolo::test::longgame::beforeTurn(turn)) {
+        case Pictures::Samples: contents = samples.at(i); break;
+        case Pictures::Changed:
+            contents
+                = QByteArray::fromStdString(tavrolo::test::longgame::changedPicture(samples.at(i).toStdString(), turn));
+            break;
+        case Pictures::Hostile:
+            put = put
+                && tavrolo::test::BadRevealFile(hostile.at(tavrolo::test::longgame::hostileFileBefore(turn)))
+                       .putInPlaceOf(names.at(i));
+            continue;
+        case Pictures::Missing: continue;
+        }
+        QFile file(names.at(i));
+        put = put && file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+    }
+    return put;
+}
+
 } // namespace
 
 class TestLongPlay : public QObject {
@@ -43,6 +121,7 @@ class TestLongPlay : public QObject {
 
 private slots:
     void tenThousandRevealsKeepMemoryFlat();
+    void aLongGameOfChangingPicturesLosesNothing();
 };
 
 void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
@@ -100,6 +179,77 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
     std::cout << "heap in use: " << heapAfterWarmUp << " bytes after " << warmUpReveals << " reveals, " << heapAtEnd
               << " after " << measuredReveals << " more\n";
     QVERIFY2(growth <= allowedGrowth, qPrintable(QStringLiteral("the heap grew by %1 bytes").arg(growth)));
+}
+
+// Pictures that change every few turns: the samples, changed ones, hostile
+// files and none. A reveal reads a new file through a helper, or warns;
+// what the game holds at the last turn is what it held at the hundredth, but
+// for the kept pictures, and no helper outlives its reveal.
+void TestLongPlay::aLongGameOfChangingPicturesLosesNothing()
+{
+    namespace longgame = tavrolo::test::longgame;
+    std::array<QByteArray, 3> samples;
+    for (const auto &[sample, name] :
+        {std::pair {&samples[0], "pugno.bmp"}, {&samples[1], "forbici.bmp"}, {&samples[2], "carta.bmp"}}) {
+        QFile file(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        *sample = file.readAll();
+    }
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+    QVERIFY(putPictures(0, samples));
+
+    tavrolo::ClockSeededRandom random;
+    tavrolo::test::RecordedWarnings warnings;
+    Form1 form(Form1Setup {
+        QStringLiteral(TAVROLO_PICTURE_HELPER), &random, &warnings, tavrolo::test::patientDeadlineMilliseconds});
+    random.seed(48); // the same hands on every run
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    tavrolo::test::MessageBoxCloser closer(tavrolo::test::MessageBoxCloser::Keep::LastBox);
+    auto *const timer1 = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
+    const auto *image = form.findChild<QLabel *>(QStringLiteral("Image1"));
+
+    const int turns = longgame::turns();
+    Holdings atFirstMeasure;
+    bool picturesPut = true;
+    for (int ticks = 0; closer.closed < turns && ticks < 50 * (turns + 1); ++ticks) {
+        const int before = closer.closed;
+        emit timer1->tick();
+        if (closer.closed == before)
+            continue;
+        // Between two turns: no picture shown, and the next turn's files in place.
+        QVERIFY(image->pixmap().isNull());
+        if (closer.closed == longgame::measuredFirstAtTurn)
+            atFirstMeasure = Holdings::now();
+        if (longgame::putBefore(closer.closed))
+            picturesPut = putPictures(closer.closed, samples) && picturesPut;
+    }
+    const Holdings atEnd = Holdings::now();
+    QCOMPARE(closer.closed, turns);
+    QVERIFY(picturesPut);
+
+    std::cout << "long game: at turn " << longgame::measuredFirstAtTurn << ", "
+              << atFirstMeasure.describe().toStdString() << "; at turn " << turns << ", "
+              << atEnd.describe().toStdString() << '\n';
+    const long long heapGrowth = static_cast<long long>(atEnd.heap) - static_cast<long long>(atFirstMeasure.heap);
+    const long long bound = longgame::keptPicturesBound(image->width(), image->height());
+    QVERIFY2(heapGrowth <= bound,
+        qPrintable(
+            QStringLiteral("the heap grew by %1 bytes, over the %2 of three pictures").arg(heapGrowth).arg(bound)));
+    // Qt's pool lets its idle threads go, and their descriptors with them.
+    QVERIFY2(atEnd.descriptors <= atFirstMeasure.descriptors, qPrintable(atEnd.describe()));
+    QVERIFY2(atEnd.threads <= atFirstMeasure.threads, qPrintable(atEnd.describe()));
+    QCOMPARE(atEnd.children, 0);
+
+    // Each warning once for its file and reason, naming the file and its folder.
+    std::istringstream lines(warnings.str());
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        QVERIFY2(seen.insert(line).second, line.c_str());
+        QVERIFY2(line.find(QDir::currentPath().toStdString()) != std::string::npos, line.c_str());
+    }
+    QVERIFY2(seen.size() >= 3 && seen.size() <= 3 * 5, qPrintable(QString::fromStdString(warnings.str())));
 }
 
 QTEST_MAIN(TestLongPlay)

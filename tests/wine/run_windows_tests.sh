@@ -3,9 +3,10 @@
 # that is made here and removed afterwards, with the wine server stopped.
 # Needs an X display (the test runs it under xvfb-run).
 #
-#   run_windows_tests.sh WINDOWS_BUILD_DIR SAMPLES_DIR WINE_DIR WRITEBADREVEALFILES PICTURES_DIR VERSION
+#   run_windows_tests.sh WINDOWS_BUILD_DIR SAMPLES_DIR WINE_DIR WRITEBADREVEALFILES PICTURES_DIR VERSION [CASE]
 #
 # VERSION is the project's in four numbers, which the version record carries.
+# CASE runs that case of Form1's tests alone (the long game, beside the rest).
 set -euo pipefail
 build=$(realpath "$1")
 samples=$(realpath "$2")
@@ -13,6 +14,7 @@ wine=$3
 write_bad_reveal_files=$4
 pictures=$(realpath "$5")
 version=$6
+only=${7:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/../../tools/private-wine.sh"
 
@@ -44,6 +46,11 @@ passes() {
     said=$("$@" | tee /dev/stderr | tail -n 1 | tr -d "\r") || return 1
     [ "$said" = "all passed" ]
 }
+if [ -n "$only" ]; then
+    echo "--- Form1 over the Windows API: $only"
+    passes "$wine/wine64" "$build/tests/win32/tst_win32form.exe" 96 "$only" 2>&1
+    exit
+fi
 echo "--- Form1 over the Windows API"
 passes "$wine/wine64" "$build/tests/win32/tst_win32form.exe" 2>&1 || status=1
 echo "--- the built program"

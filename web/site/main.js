@@ -40,6 +40,7 @@ const page = {
     layOut: (layout) => form.layOut(layout),
     revealRules: (rules) => {
         revealRules = hooks?.deadline ? {...rules, deadline: hooks.deadline} : rules;
+        return revealRules.deadline;
     },
     makeControl: (name, place, handName, picture, pressed) => {
         form.makeControl(name, place, handName, picture, pressed);
