@@ -43,6 +43,9 @@ class Page:
                 raise TimeoutError(f"not within {seconds} s: {expression}")
             time.sleep(step)
 
+    def heap(self):
+        raise CannotDo("WebKitWebDriver does not measure the heap")
+
 
 class BridgePage(Page):
     def __init__(self, engine, number):
@@ -77,6 +80,13 @@ class BridgePage(Page):
 
     def console(self):
         return self.engine.call("console", page=self.number)
+
+    def heap(self):
+        """The JavaScript heap in use after a full collection, in bytes."""
+        used = self.engine.call("heap", page=self.number)
+        if used is None:
+            raise CannotDo(f"{self.engine.name} over WebDriver BiDi does not measure the heap")
+        return used
 
     def close(self):
         with contextlib.suppress(Exception):

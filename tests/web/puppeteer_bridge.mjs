@@ -41,6 +41,18 @@ async function accessibilityTree(page) {
     });
 }
 
+// The page's JavaScript heap in use after a full collection, in bytes, as
+// Chromium counts it; null where the engine does not say.
+async function heapAfterCollection(page) {
+    if (browserName !== "chrome")
+        return null;
+    const session = await page.createCDPSession();
+    await session.send("HeapProfiler.collectGarbage");
+    const {usedSize} = await session.send("Runtime.getHeapUsage");
+    await session.detach();
+    return usedSize;
+}
+
 const operations = {
     async open({width, height, scale, mobile}) {
         const page = await browser.newPage();
@@ -71,6 +83,9 @@ const operations = {
     },
     async accessibility({page}) {
         return await accessibilityTree(pages.get(page).page);
+    },
+    async heap({page}) {
+        return await heapAfterCollection(pages.get(page).page);
     },
     async console({page}) {
         return pages.get(page).console;

@@ -62,6 +62,9 @@ OUTCOMES = [
 ]
 BOX_OPEN = "document.getElementById('outcome').open"
 PATIENT_DEADLINE = 10000  # milliseconds
+# The long game's plan, as testsupport/game/longgame.h gives it on the desktop.
+LONG_GAME_FIRST_MEASURE = 100
+LONG_GAME_STRETCH = 8
 SHOWN_HAND = "document.getElementById('Image1').getAttribute('aria-label')"
 
 
@@ -293,6 +296,86 @@ class WebTest(unittest.TestCase):
                         pass
                 else:
                     self.assertIn(the_picture, outcomes, "a picture shown where it must be refused")
+
+    def test_a_long_game_loses_nothing(self):
+        """Pictures that change every few turns (the samples, changed ones,
+        hostile files and none), the game ticked as fast as it goes and each
+        box closed at once. What the page holds at the last turn is what it
+        held at the hundredth, but for the kept pictures."""
+        turns = int(os.environ.get("TAVROLO_LONG_GAME_TURNS", "0"))
+        turns = turns if turns > LONG_GAME_FIRST_MEASURE else 1000
+        folder = self.site()
+        samples = {name: pathlib.Path(folder, name).read_bytes() for name in pictures_in(folder)}
+        hostile = ["random.bmp", "cut-after-header.bmp", "60000-square.bmp", "rle8-3000.bmp"]  # as longgame.h
+
+        def put_pictures(turn):
+            kind = turn // LONG_GAME_STRETCH % 4
+            for name, sample in samples.items():
+                path = pathlib.Path(folder, name)
+                path.unlink(missing_ok=True)
+                if kind == 0:
+                    path.write_bytes(sample)
+                elif kind == 1:
+                    path.write_bytes(sample[:-1] + bytes([turn % 256]))
+                elif kind == 2:
+                    shutil.copyfile(os.path.join(HOSTILE, hostile[turn // LONG_GAME_STRETCH // 4 % 4]), path)
+                else:
+                    continue
+                # A second of its own, so that the server's validators change with the file.
+                os.utime(path, (1_700_000_000 + turn, 1_700_000_000 + turn))
+
+        page = self.load(self.serve(folder).address, "?driven&autoclose&draws=0.1,0.5,0.9,0.5,0.1")
+        page.wait_for("tavroloTest.tick !== undefined")
+        measured, ticks_at_boxes = {}, []
+        first = 0
+        while first < turns:
+            if first % LONG_GAME_STRETCH == 0:
+                put_pictures(first)
+            # To the stretch's end, or to a turn that is measured.
+            last = min(first - first % LONG_GAME_STRETCH + LONG_GAME_STRETCH, turns,
+                       *[at for at in (LONG_GAME_FIRST_MEASURE, turns // 2) if at > first])
+            stretch = page.evaluate(f"""(async (turns) => {{
+                const test = tavroloTest;
+                for (let ticks = 0; test.boxes.length < turns && ticks < 50 * (turns + 1); ++ticks)
+                    await test.tick();
+                const boxes = test.boxes.map((box) => box.tick);
+                const shown = document.getElementById("Image1").getAttribute("aria-label");
+                // The records of the tests' own hooks, which would grow with the turns.
+                test.boxes.length = test.tickTimes.length = test.picks.length = 0;
+                return {{boxes, shown, alive: {{...tavroloAlive}}}};
+            }})({last - first})""")
+            ticks_at_boxes += stretch["boxes"]
+            self.assertIsNone(stretch["shown"], "no picture shown between turns")
+            if last in (LONG_GAME_FIRST_MEASURE, turns // 2, turns):
+                measured[last] = stretch["alive"]
+                try:
+                    measured[last]["heap"] = page.heap()
+                except CannotDo:
+                    pass
+            first = last
+        self.assertEqual(len(ticks_at_boxes), turns)
+        self.assertEqual({later - earlier for earlier, later in zip(ticks_at_boxes, ticks_at_boxes[1:])}, {49},
+                         "each turn 49 ticks")
+        print(f"{ENGINE}: long game: " + "; ".join(f"at turn {turn}, {alive}" for turn, alive in measured.items()),
+              file=sys.stderr)
+        early, late = measured[LONG_GAME_FIRST_MEASURE], measured[turns]
+
+        self.assertLessEqual(late["workers"], max(early["workers"], 1), "no reader left behind")
+        self.assertEqual(late["objectURLs"], early["objectURLs"], "no object URL left")
+        self.assertLessEqual(late["pictures"], 3, "no picture kept but the three files'")
+        if "heap" in late:
+            # The pictures are the engine's, not the heap's, which holds the
+            # game's script: the engine compiles it anew as it warms, some
+            # 190 KB from turn 100 to turn 1,000 and 7 KB from 3,000 to 6,000
+            # (Chromium 156). Counted from half way, it is flat.
+            box = page.evaluate("[Image1.clientWidth * devicePixelRatio, Image1.clientHeight * devicePixelRatio]")
+            self.assertLessEqual(late["heap"] - measured[turns // 2]["heap"], 3 * box[0] * box[1] * 4,
+                                 "the heap stays flat")
+        warnings = page.evaluate("tavroloTest.warnings")
+        self.assertEqual(len(warnings), len(set(warnings)), "each warning once for its file and reason")
+        self.assertTrue(3 <= len(warnings) <= 3 * 5, warnings)
+        for line in warnings:
+            self.assertTrue(line.startswith("Tavrolo: cannot show ") and ' from the folder "http' in line, line)
 
     def test_a_screen_reader_reads_form1(self):
         page = self.load(self.serve().address)

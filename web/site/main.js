@@ -4,10 +4,11 @@
 //
 // The tests' build of the site runs a script of theirs before this one,
 // which may set globalThis.tavroloTestHooks = {draws: [0.1, 0.5], autoclose:
-// true, deadline: 10000}: the computer's draws in turn (which the tests' core
-// reads), each box closed as it opens, and a deadline for the reader of
-// pictures other than the game's, for a test that is not about it. The page then records its ticks and boxes in
-// globalThis.tavroloTest. The page
+// true, deadline: 10000, driven: true}: the computer's draws in turn (which
+// the tests' core reads), each box closed as it opens, a deadline for the
+// reader of pictures other than the game's, for a test that is not about it,
+// and no clock, the test ticking the game (tavroloTest.tick()). The page then
+// records its ticks and boxes in globalThis.tavroloTest. The page
 // as it is served has no such script, and reads nothing from its address.
 
 import createTavrolo from "./tavrolo.mjs";
@@ -22,7 +23,7 @@ const test = hooks
 
 const form = new Form(document);
 let module = null;
-const clock = new Clock(async () => {
+async function tick() {
     if (test) {
         test.ticks += 1;
         test.tickStartedAt = performance.now();
@@ -30,7 +31,10 @@ const clock = new Clock(async () => {
         test.firstTick ??= test.tickStartedAt;
     }
     await module.ccall("tavrolo_tick", null, [], [], {async: true});
-});
+}
+const clock = new Clock(tick);
+if (hooks?.driven)
+    test.tick = tick;
 let revealRules = null;
 let reveal = null;
 let keptForOffline = false;
@@ -51,7 +55,8 @@ const page = {
     setTimer: (interval, enabled) => {
         if (test && interval >= 0)
             test.started ??= performance.now();
-        clock.set(interval, enabled);
+        if (!hooks?.driven)
+            clock.set(interval, enabled);
     },
     setLabel: (caption) => {
         test?.picks.push(caption);
