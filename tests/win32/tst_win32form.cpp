@@ -1467,7 +1467,7 @@ void aLongGameLosesNothing()
     };
     putPictures(0);
 
-    const int turns = longgame::turns();
+    const int turns = longgame::turns(longgame::shortFormTurnsUnderWine);
     std::vector<double> draws;
     for (int turn = 0; turn < turns; ++turn)
         draws.push_back((turn * 7 % 3) / 3.0 + 0.1);

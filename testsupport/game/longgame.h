@@ -47,11 +47,17 @@ inline constexpr int measuredFirstAtTurn = 100;
 
 // The suite's short form; the benchmark plays 10,000 turns through
 // TAVROLO_LONG_GAME_TURNS.
-inline int turns()
+inline constexpr int shortFormTurns = 1'000;
+// Under wine a turn costs some 190 ms of processor time (its box, the bar's
+// painting and a helper's start are each a round of wine's server and the X
+// server's): a thousand would take a fifth of the suite's time.
+inline constexpr int shortFormTurnsUnderWine = 300;
+
+inline int turns(int shortForm = shortFormTurns)
 {
     const char *asked = std::getenv("TAVROLO_LONG_GAME_TURNS");
     const int turns = asked != nullptr ? std::atoi(asked) : 0;
-    return turns > measuredFirstAtTurn ? turns : 1'000;
+    return turns > measuredFirstAtTurn ? turns : shortForm;
 }
 
 // A sample picture changed in its last byte (a bitmap's top row), so that the
