@@ -415,7 +415,10 @@ void TestSandbox::nothingAHelperStartedOutlivesTheReveal()
 namespace {
 
 // A whole answer as large as the largest box: the most any helper may send.
-const QByteArray largestAnswer = R"(printf '\000\000\020\000\000\000\020\000'; head -c 67108864 /dev/zero)";
+QByteArray largestAnswer()
+{
+    return R"(printf '\000\000\020\000\000\000\020\000'; head -c 67108864 /dev/zero)";
+}
 
 // Lowers the game's own address space to what it holds and a little more, for
 // as long as it lives: the room for the largest answer is then not there.
@@ -461,7 +464,7 @@ void TestSandbox::aFaultOfTheMachineIsNotKept_data()
         << said(reveal::Status::NotLimited) << false;
     QTest::newRow("its answer cannot be written")    << "exec " + failing + "write@1 EIO " + helper << false << 10000
         << said(reveal::Status::NotWritten) << false;
-    QTest::newRow("the game has no memory for it")   << "cat >/dev/null; " + largestAnswer << true << 10000
+    QTest::newRow("the game has no memory for it")   << "cat >/dev/null; " + largestAnswer() << true << 10000
         << QString::fromUtf8(reveal::gameOutOfMemory.data()) << false;
     QTest::newRow("past a deadline of 300 ms")       << QByteArray("cat >/dev/null; exec sleep 60") << false << 300
         << QString::fromStdString(reveal::pastTheDeadline(300)) << true;

@@ -64,7 +64,7 @@ BOX_OPEN = "document.getElementById('outcome').open"
 PATIENT_DEADLINE = 10000  # milliseconds
 # The long game's plan, as testsupport/game/longgame.h gives it on the desktop.
 LONG_GAME_FIRST_MEASURE = 100
-LONG_GAME_STRETCH = 8
+LONG_GAME_STRETCH = 16
 SHOWN_HAND = "document.getElementById('Image1').getAttribute('aria-label')"
 
 

@@ -1409,8 +1409,8 @@ struct Holdings {
         process.dwSize = sizeof(process);
         for (BOOL more = Process32FirstW(snapshot.get(), &process); more;
              more = Process32NextW(snapshot.get(), &process))
-            held.helpers
-                += process.th32ParentProcessID == self && _wcsicmp(process.szExeFile, L"TavroloPictureHelper.exe") == 0
+            held.helpers += process.th32ParentProcessID == self
+                    && _wcsicmp(std::data(process.szExeFile), L"TavroloPictureHelper.exe") == 0
                 ? 1
                 : 0;
         return held;
@@ -1469,6 +1469,7 @@ void aLongGameLosesNothing()
 
     const int turns = longgame::turns(longgame::shortFormTurnsUnderWine);
     std::vector<double> draws;
+    draws.reserve(static_cast<std::size_t>(turns));
     for (int turn = 0; turn < turns; ++turn)
         draws.push_back((turn * 7 % 3) / 3.0 + 0.1);
     std::size_t boxesSeen = 0;
@@ -1510,8 +1511,8 @@ void aLongGameLosesNothing()
     std::set<std::string> seen;
     for (std::string line; std::getline(lines, line);)
         checks.verify(seen.insert(line).second, "warned once: " + line);
-    checks.verify(
-        seen.size() >= 3 && seen.size() <= 3 * 5, "one warning for each file and reason:\n" + played.warnings);
+    checks.verify(seen.size() >= longgame::fewestWarnings && seen.size() <= longgame::mostWarnings,
+        "one warning for each file and reason:\n" + played.warnings);
 }
 
 int main(int argc, char **argv)

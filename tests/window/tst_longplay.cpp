@@ -188,12 +188,12 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
 void TestLongPlay::aLongGameOfChangingPicturesLosesNothing()
 {
     namespace longgame = tavrolo::test::longgame;
+    const std::array<const char *, 3> names {"pugno.bmp", "forbici.bmp", "carta.bmp"};
     std::array<QByteArray, 3> samples;
-    for (const auto &[sample, name] :
-        {std::pair {&samples[0], "pugno.bmp"}, {&samples[1], "forbici.bmp"}, {&samples[2], "carta.bmp"}}) {
-        QFile file(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + QLatin1String(name));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        QFile file(QStringLiteral(TAVROLO_SAMPLES_DIR "/") + QLatin1String(names.at(i)));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        *sample = file.readAll();
+        samples.at(i) = file.readAll();
     }
     QTemporaryDir folder;
     QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
@@ -210,7 +210,8 @@ void TestLongPlay::aLongGameOfChangingPicturesLosesNothing()
     auto *const timer1 = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
     const auto *image = form.findChild<QLabel *>(QStringLiteral("Image1"));
 
-    const int turns = longgame::turns();
+    const int turns
+        = longgame::turns(longgame::sanitized ? longgame::shortFormTurnsSanitized : longgame::shortFormTurns);
     Holdings atFirstMeasure;
     bool picturesPut = true;
     for (int ticks = 0; closer.closed < turns && ticks < 50 * (turns + 1); ++ticks) {
@@ -232,8 +233,8 @@ void TestLongPlay::aLongGameOfChangingPicturesLosesNothing()
     std::cout << "long game: at turn " << longgame::measuredFirstAtTurn << ", "
               << atFirstMeasure.describe().toStdString() << "; at turn " << turns << ", "
               << atEnd.describe().toStdString() << '\n';
-    const long long heapGrowth = static_cast<long long>(atEnd.heap) - static_cast<long long>(atFirstMeasure.heap);
-    const long long bound = longgame::keptPicturesBound(image->width(), image->height());
+    const auto heapGrowth = static_cast<std::int64_t>(atEnd.heap) - static_cast<std::int64_t>(atFirstMeasure.heap);
+    const std::int64_t bound = longgame::keptPicturesBound(image->width(), image->height());
     QVERIFY2(heapGrowth <= bound,
         qPrintable(
             QStringLiteral("the heap grew by %1 bytes, over the %2 of three pictures").arg(heapGrowth).arg(bound)));
@@ -249,7 +250,8 @@ void TestLongPlay::aLongGameOfChangingPicturesLosesNothing()
         QVERIFY2(seen.insert(line).second, line.c_str());
         QVERIFY2(line.find(QDir::currentPath().toStdString()) != std::string::npos, line.c_str());
     }
-    QVERIFY2(seen.size() >= 3 && seen.size() <= 3 * 5, qPrintable(QString::fromStdString(warnings.str())));
+    QVERIFY2(seen.size() >= longgame::fewestWarnings && seen.size() <= longgame::mostWarnings,
+        qPrintable(QString::fromStdString(warnings.str())));
 }
 
 QTEST_MAIN(TestLongPlay)

@@ -2,6 +2,8 @@
 #define TAVROLO_TESTS_LONGGAME_H
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -19,7 +21,7 @@ enum class Pictures {
     Missing, // none at all
 };
 
-inline constexpr int turnsOfEachKind = 8;
+inline constexpr int turnsOfEachKind = 16;
 
 inline Pictures beforeTurn(int turn)
 {
@@ -52,6 +54,16 @@ inline constexpr int shortFormTurns = 1'000;
 // painting and a helper's start are each a round of wine's server and the X
 // server's): a thousand would take a fifth of the suite's time.
 inline constexpr int shortFormTurnsUnderWine = 300;
+// The sanitizers look for a fault in each turn, not for what builds up, and
+// the sanitized helpers start slowly: the sanitized build plays as many.
+inline constexpr int shortFormTurnsSanitized = 300;
+#if defined(__SANITIZE_ADDRESS__) // GCC's
+inline constexpr bool sanitized = true;
+#elif defined(__has_feature) // Clang's
+inline constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+inline constexpr bool sanitized = false;
+#endif
 
 inline int turns(int shortForm = shortFormTurns)
 {
@@ -71,10 +83,16 @@ inline std::string changedPicture(std::string sample, int turn)
 
 // Three pictures the size of the box, four bytes a pixel: what the kept
 // pictures may hold, and so all a long game may grow by.
-inline long long keptPicturesBound(int boxWidth, int boxHeight)
+inline std::int64_t keptPicturesBound(std::int64_t boxWidth, std::int64_t boxHeight)
 {
-    return 3LL * boxWidth * boxHeight * 4;
+    return 3 * boxWidth * boxHeight * 4;
 }
+
+// The warnings a long game gives: one for each file and reason, from the
+// missing files (three) to every hostile file's reason and the missing one
+// for each of the three.
+inline constexpr std::size_t fewestWarnings = 3;
+inline constexpr std::size_t mostWarnings = 3 * (hostileFiles.size() + 1);
 
 } // namespace tavrolo::test::longgame
 
