@@ -40,25 +40,27 @@ def status_of(pid):
     return fields
 
 
-def helpers_of(helper_name, parent=None):
-    """Picture helpers alive: the game's, or any at all."""
+def helpers_of(helper, parent=None):
+    """This game's picture helpers alive: its children, or any that runs
+    its helper's program (another build's, another test's, are not its)."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             fields = status_of(entry)
+            program = os.readlink(f"/proc/{entry}/exe")
         except OSError:
             continue
-        if fields.get("Name") == helper_name[:15] and (parent is None or fields.get("PPid") == str(parent)):
+        if program == str(helper) and (parent is None or fields.get("PPid") == str(parent)):
             found.append(int(entry))
     return found
 
 
-def reading(pid, helper_name):
+def reading(pid, helper):
     fields = status_of(pid)
     return {"resident KiB": int(fields["VmRSS"].split()[0]), "descriptors": len(os.listdir(f"/proc/{pid}/fd")),
-            "threads": int(fields["Threads"]), "helpers": len(helpers_of(helper_name, pid))}
+            "threads": int(fields["Threads"]), "helpers": len(helpers_of(helper, pid))}
 
 
 def close_boxes():
@@ -79,7 +81,8 @@ def main():
         return 2
     game, samples = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2])
     minutes = float(sys.argv[3]) if len(sys.argv) > 3 else 5
-    helper_name = "tavrolo-picture-helper"
+    # Installed beside the game, as the build and the package place it.
+    helper = (game.parent.parent / "libexec" / "tavrolo" / "tavrolo-picture-helper").resolve()
     sample_bytes = {name: (samples / name).read_bytes() for name in PICTURES}
     with tempfile.TemporaryDirectory(prefix="tavrolo-left-running-") as folder:
         def write_pictures(second):
@@ -101,14 +104,14 @@ def main():
                 write_pictures(second)
                 next_write += 1
             if now >= next_reading:
-                readings.append((round(now - started), reading(process.pid, helper_name)))
+                readings.append((round(now - started), reading(process.pid, helper)))
                 next_reading += SAMPLE_EVERY
             time.sleep(0.05)
         ended_early = process.poll() is not None
         process.send_signal(signal.SIGTERM)
         process.wait(30)
         time.sleep(1)
-        left = helpers_of(helper_name)
+        left = helpers_of(helper)
         log.seek(0)
         warnings = log.read().strip().splitlines()
 

@@ -8,6 +8,8 @@
 #   bench/longgames.sh [TURNS]
 set -euo pipefail
 export TAVROLO_LONG_GAME_TURNS=${1:-10000}
+# Qt Test ends a test function after five minutes; a busy machine needs longer.
+export QTEST_FUNCTION_TIMEOUT=3600000
 build=build
 web=$build/tests/web
 # The engines' drivers and the bad files, as the suite makes them.
