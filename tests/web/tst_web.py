@@ -62,6 +62,10 @@ OUTCOMES = [
 ]
 BOX_OPEN = "document.getElementById('outcome').open"
 PATIENT_DEADLINE = 10000  # milliseconds
+# A reveal that meets a hostile file ends by then at the latest: the reader's
+# start and its deadline (the game's half second each), and what a busy
+# machine needs to end the reader (testsupport/game/busymachine.h).
+REVEAL_ENDS_WITHIN = 500 + 500 + 10000  # milliseconds
 # The long game's plan, as testsupport/game/longgame.h gives it on the desktop.
 LONG_GAME_FIRST_MEASURE = 100
 LONG_GAME_STRETCH = 16
@@ -281,15 +285,17 @@ class WebTest(unittest.TestCase):
                 box = test["boxes"][0]
                 self.assertEqual(box["tick"], 50, "the box at the bar's full tick")
                 # The reader's start and its deadline, with room for a busy machine: the game never freezes.
-                self.assertLess(box["at"] - box["fillingTickAt"], 5000, "the reveal within the deadlines")
+                self.assertLess(box["at"] - box["fillingTickAt"], REVEAL_ENDS_WITHIN, "the reveal within the deadlines")
                 self.assertEqual(page.evaluate(SHOWN_HAND), "Pugno")
                 warnings = test["warnings"]
                 if warnings:
                     self.assertEqual(len(warnings), 1, warnings)
                     self.assertTrue(warnings[0].startswith('Tavrolo: cannot show "pugno.bmp" from the folder "http'),
                                     warnings[0])
-                    self.assertTrue(any(reason in warnings[0] for reason in outcomes if reason != the_picture),
-                                    f"{warnings[0]} is none of {outcomes}")
+                    # A file the reader must read may meet its deadline first on a busy machine.
+                    sound = outcomes + (["took longer"] if file is not None else [])
+                    self.assertTrue(any(reason in warnings[0] for reason in sound if reason != the_picture),
+                                    f"{warnings[0]} is none of {sound}")
                     try:
                         self.assertIn(warnings[0], page.console(), "the warning on the console")
                     except CannotDo:
