@@ -66,6 +66,11 @@ PATIENT_DEADLINE = 10000  # milliseconds
 # start and its deadline (the game's half second each), and what a busy
 # machine needs to end the reader (testsupport/game/busymachine.h).
 REVEAL_ENDS_WITHIN = 500 + 500 + 10000  # milliseconds
+# A service worker's install or update fetches every file of the site, in
+# processes of the browser's own that a busy machine (one core, the suite's
+# other tests, stress-ng) serves last: more than the ten seconds a page's own
+# work is given there.
+SERVICE_WORKER_SECONDS = 180
 # The long game's plan, as testsupport/game/longgame.h gives it on the desktop.
 LONG_GAME_FIRST_MEASURE = 100
 LONG_GAME_STRETCH = 16
@@ -169,7 +174,8 @@ class WebTest(unittest.TestCase):
         """Once the first turn is over, the service worker keeps the site: until it is active."""
         try:
             page.wait_for("navigator.serviceWorker.getRegistration()"
-                          ".then((kept) => kept?.active?.state === 'activated')", seconds=60, step=0.1)
+                          ".then((kept) => kept?.active?.state === 'activated')", seconds=SERVICE_WORKER_SECONDS,
+                          step=0.1)
         except TimeoutError as error:
             state = page.evaluate("""navigator.serviceWorker.getRegistration().then((kept) => JSON.stringify(kept &&
                 [kept.installing?.state, kept.waiting?.state, kept.active?.state]))""")
@@ -484,12 +490,13 @@ class WebTest(unittest.TestCase):
         first.wait_for("tavroloTest.boxes.length >= 1 && tavroloTest.boxes[0].closedAt", seconds=10)
         self.assertEqual(first.evaluate("tavroloTest.warnings"), [])
         # Its first turn over, the returning player's page asks for the new version, which waits for it to close.
-        first.wait_for("navigator.serviceWorker.getRegistration().then((found) => Boolean(found.waiting))")
+        first.wait_for("navigator.serviceWorker.getRegistration().then((found) => Boolean(found.waiting))",
+                       seconds=SERVICE_WORKER_SECONDS, step=0.1)
         first.close()
         self.pages.remove(first)
         # The new worker takes over once no page of the old version is open, and deletes the old cache.
         # A page that looks is a page of the site: each look leaves the site alone for longer.
-        end = time.monotonic() + 60
+        end = time.monotonic() + SERVICE_WORKER_SECONDS
         alone = 0.2
         while True:
             page = self.engine.open_page()
