@@ -13,6 +13,7 @@
 #include "revealpolicy.h"
 #include "titleroom.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -238,6 +239,21 @@ std::string Form1::currentFolder() const
     return error ? std::string("(the current folder cannot be read: ") + error.message() + ")" : folder.native();
 }
 
+// A style that puts icons on a box's buttons (as an X desktop's theme does)
+// loads the OK button's anew for each box: a new picture every turn, whose
+// drawn copy Qt's pixmap cache would keep, a kilobyte or two a turn, until
+// the cache is full at 10 MB. Every box shows the first box's icon instead,
+// drawn once.
+void Form1::keepOneOkIcon(QMessageBox &box)
+{
+    QAbstractButton *ok = box.button(QMessageBox::Ok);
+    if (ok == nullptr || ok->icon().isNull())
+        return;
+    if (m_okIcon.isNull())
+        m_okIcon = ok->icon();
+    ok->setIcon(m_okIcon);
+}
+
 void Form1::showMessage(const std::string &text)
 {
     // A child of the window: window systems keep it over Form1, and a Wayland
@@ -248,6 +264,7 @@ void Form1::showMessage(const std::string &text)
     // Read with the outcome: what the computer showed, which the box itself does not say.
     if (m_shownHand)
         box.setAccessibleDescription(computersHand(*m_shownHand));
+    keepOneOkIcon(box);
     makeRoomForTheTitle(box);
     box.adjustSize();
     // Below the image box, so the computer's hand stays in sight while the box

@@ -7,6 +7,7 @@
 #include "streamwarnings.h"
 #include "turncycle.h"
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class FormProgressBar;
 class FormTimer;
 class QButtonGroup;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 
 // What Form1 works with beside its controls; an empty field takes the game's own.
@@ -58,6 +60,7 @@ public:
 
 private:
     void createControls();
+    void keepOneOkIcon(QMessageBox &box);
     void createChoiceButton(tavrolo::ChoiceButton which);
     void setTheChoiceOrder();
 
@@ -69,6 +72,7 @@ private:
     QLabel *m_image1 = nullptr;
     QLabel *m_label1 = nullptr;
     std::optional<tavrolo::Hand> m_shownHand; // the hand in Image1, if it shows one
+    QIcon m_okIcon; // the outcome box's OK icon, where the style gives one: the first box's, for every box
 
     RevealPictureLoader m_revealPictures;
     tavrolo::ClockSeededRandom m_clockSeededRandom;

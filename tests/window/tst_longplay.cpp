@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,12 +115,26 @@ bool putPictures(int turn, const std::array<QByteArray, 3> &samples)
     return put;
 }
 
+// The style's icons on a message box's buttons, as an X desktop's theme puts
+// them there (Qt's offscreen platform does not): each box's OK button then
+// carries one, as a player on X sees it.
+class IconsOnDialogButtons : public QProxyStyle {
+public:
+    int styleHint(
+        StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const override
+    {
+        return hint == SH_DialogButtonBox_ButtonsHaveIcons ? 1
+                                                           : QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 class TestLongPlay : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void tenThousandRevealsKeepMemoryFlat();
     void aLongGameOfChangingPicturesLosesNothing();
 };
@@ -185,6 +200,11 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
 // files and none. A reveal reads a new file through a helper, or warns;
 // what the game holds at the last turn is what it held at the hundredth, but
 // for the kept pictures, and no helper outlives its reveal.
+void TestLongPlay::initTestCase()
+{
+    QApplication::setStyle(new IconsOnDialogButtons); // the application owns it
+}
+
 void TestLongPlay::aLongGameOfChangingPicturesLosesNothing()
 {
     namespace longgame = tavrolo::test::longgame;
@@ -207,6 +227,11 @@ void TestLongPlay::aLongGameOfChangingPicturesLosesNothing()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     tavrolo::test::MessageBoxCloser closer(tavrolo::test::MessageBoxCloser::Keep::LastBox);
+    // Each box drawn while it is open, as a screen shows it: what its drawing keeps must not grow either.
+    closer.whileOpen = [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->grab();
+    };
     auto *const timer1 = form.findChild<FormTimer *>(QStringLiteral("Timer1"));
     const auto *image = form.findChild<QLabel *>(QStringLiteral("Image1"));
 
