@@ -5,6 +5,10 @@
 // Started with "bar", it also holds the game's bar at the game's place and
 // steps it as a turn does, 1 to 50 and again, through the game's own bar
 // code: what the bar's 50 repaints a second cost, apart from the turn.
+//
+// Started with "turn", it plays the least turn: the bar stepped to 50, then
+// the outcome's message box, modal, with the timer stopped until it is
+// closed, and the next turn from 1: the anchor the game is measured against.
 
 #include "formlayout.h"
 #include "formprogressbar.h"
@@ -18,6 +22,7 @@
 namespace {
 
 std::unique_ptr<FormProgressBar> bar;
+bool boxEachTurn = false;
 int barStep = 0;
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -27,6 +32,12 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         if (bar) {
             barStep = barStep % 50 + 1;
             bar->setValueF(static_cast<float>(barStep));
+            if (boxEachTurn && barStep == 50) {
+                KillTimer(window, 1);
+                MessageBoxW(window, L"Pari", L"Form1", MB_OK);
+                barStep = 1;
+                SetTimer(window, 1, 20, nullptr);
+            }
             return 0;
         }
         break;
@@ -40,7 +51,8 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR lpCmdLine, int nShowCmd)
 {
-    const bool withBar = std::wcscmp(lpCmdLine, L"bar") == 0;
+    boxEachTurn = std::wcscmp(lpCmdLine, L"turn") == 0;
+    const bool withBar = boxEachTurn || std::wcscmp(lpCmdLine, L"bar") == 0;
     WNDCLASSEXW windowClass {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = windowProcedure;

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Processor time per second of play: the Windows program under wine, its
 picture helpers included, against a bare window of Form1's shape with a 20 ms
-timer and against the same window stepping the game's bar every tick, in one
-run. Each is played for as long by playfor.exe; every process
+timer, against the same window stepping the game's bar every tick, and
+against the least turn (the bar stepped to 50, then a message box each turn),
+in one run. Each is played for as long by playfor.exe; every process
 whose command line names the program or the helper is read from /proc every
 5 ms until it ends, and its last user and system times are added up. (The
 player itself, playfor.exe, is not counted.)
@@ -58,13 +59,17 @@ def main():
     game_own, helpers_time, helpers = play(wine, playfor, game, seconds)
     bare_own, _, _ = play(wine, playfor, bare, seconds)
     with_bar, _, _ = play(wine, playfor, bare, seconds, "bar")
+    least_turn, _, _ = play(wine, playfor, bare, seconds, "turn")
     per_second = lambda total: 1000 * total / seconds
     print(f"the game: {per_second(game_own + helpers_time):.1f} ms of processor time per second of play "
           f"({per_second(helpers_time):.1f} ms of it in {helpers} helpers started in {seconds} s)")
     print(f"a bare window with a 20 ms timer: {per_second(bare_own):.1f} ms per second")
     print(f"the same window stepping the game's bar every tick: {per_second(with_bar):.1f} ms per second")
+    print(f"the same window playing the least turn, a message box each: {per_second(least_turn):.1f} ms per second")
     if bare_own > 0:
         print(f"the game costs {(game_own + helpers_time) / bare_own:.2f} times the bare window")
+    if least_turn > 0:
+        print(f"the game costs {(game_own + helpers_time) / least_turn:.2f} times the least turn (target: at most 1.0)")
 
 
 if __name__ == "__main__":
