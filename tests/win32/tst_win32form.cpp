@@ -301,6 +301,11 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
     Player watching;
     watching.boxes = boxes;
     watching.options = &options;
+    // Room for every box's record, made before the first: what a long game
+    // measures of the program's memory is then the game's, not the record's.
+    watching.played.ticksAtBox.reserve(boxes);
+    watching.played.titles.reserve(boxes);
+    watching.played.texts.reserve(boxes);
     player = &watching;
     tavrolo::test::ListRandom random(draws);
     tavrolo::test::RecordedWarnings warnings;
