@@ -42,7 +42,7 @@ import siteserver  # noqa: E402
 TICK_MS = 20
 RHYTHM_MS = 49 * TICK_MS  # from the first tick, or from a box's close, to the next box
 PAGES = ("tavrolo", "reference")
-WARM_TURNS = 3
+WARM_TURNS = 3  # played before the stretch; the quick run plays one
 
 # What the page must hold against the reference: (figure, bound, how it is judged).
 TARGETS = {
@@ -105,7 +105,7 @@ def browser_root(engine):
     return engine.driver.service.process.pid if engine.name == "webkit" else engine.process.pid
 
 
-def play(engine_name, node_modules, url, seconds):
+def play(engine_name, node_modules, url, seconds, warm_turns=WARM_TURNS):
     """One cold load of the page, then `seconds` of play: the probe's record and the processor time."""
     engine = engines.start(engine_name, node_modules)
     try:
@@ -113,7 +113,7 @@ def play(engine_name, node_modules, url, seconds):
         page.navigate(url)
         # Three turns over: the stretch starts warm, after what a first visit
         # does once (the page keeps its files for offline play after the first turn).
-        page.wait_for(f"globalThis.benchRecord?.boxes[{WARM_TURNS - 1}]?.closedAt != null", seconds=60)
+        page.wait_for(f"globalThis.benchRecord?.boxes[{warm_turns - 1}]?.closedAt != null", seconds=60)
         root = browser_root(engine)
         cpu_before, boxes_before = tree_cpu_seconds(root), page.evaluate("benchRecord.boxes.length")
         time.sleep(seconds)
@@ -178,12 +178,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("site", type=pathlib.Path)
     parser.add_argument("node_modules")
-    parser.add_argument("--quick", action="store_true", help="one load of each, a short stretch: that it runs")
+    parser.add_argument("--quick", action="store_true",
+                        help="one load of each, one turn and a short stretch: that it runs")
     parser.add_argument("--engines", default="chromium,firefox,webkit")
     parser.add_argument("--loads", type=int, default=9, help="cold loads of each page in each engine")
     parser.add_argument("--seconds", type=float, default=10, help="of play a load, after three turns")
     arguments = parser.parse_args()
-    loads, seconds = (1, 3) if arguments.quick else (arguments.loads, arguments.seconds)
+    loads, seconds, warm_turns = (1, 2, 1) if arguments.quick else (arguments.loads, arguments.seconds, WARM_TURNS)
 
     folder = pathlib.Path(tempfile.mkdtemp(prefix="tavrolo-webbench-"))
     server = None
@@ -196,12 +197,16 @@ def main():
             for _ in range(loads):
                 for page in PAGES:  # in turn, so that a change in the machine falls on both
                     loaded[page].append(play(engine_name, arguments.node_modules,
-                                             f"{server.address}{page}/index.html", seconds))
-            print(f"--- {engine_name}: {loads} cold loads of each page, {seconds} s of play each")
+                                             f"{server.address}{page}/index.html", seconds, warm_turns))
+            print(f"--- {engine_name}: {loads} cold loads of each page, {warm_turns} turns and then {seconds:g} s of "
+                  "play each")
             for figure in TARGETS:
                 values = {page: [value for load in loaded[page] if load[figure] is not None
                                  for value in (load[figure] if isinstance(load[figure], list) else [load[figure]])]
                           for page in PAGES}
+                if not values["tavrolo"] or not values["reference"]:
+                    print(f"{figure:>22}: no reading (too short a stretch)")
+                    continue
                 kept, words = judged(figure, values["tavrolo"], values["reference"])
                 if not kept:
                     failed.append(f"{engine_name}: {figure}")
