@@ -134,12 +134,16 @@ def figures(record, cpu_per_turn_ms):
                  if earlier[1] >= 1 and later[1] == earlier[1] + 1]
     gaps = [next(at for at, _ in steps if at > box["closedAt"]) - box["closedAt"]
             for box in boxes if any(at > box["closedAt"] for at, _ in steps)]
-    later_turns = [box["openedAt"] - before["closedAt"] for before, box in zip(record["boxes"], record["boxes"][1:])
-                   if before["closedAt"] is not None]
-    reveals = [box["openedAt"] - max(at for at, value in steps if value == 50 and at <= box["openedAt"])
-               for box in record["boxes"]]
-    filling_ticks = [max(at for at, value in steps if value == 50 and at <= box["openedAt"]) - before["closedAt"]
-                     for before, box in zip(record["boxes"], record["boxes"][1:]) if before["closedAt"] is not None]
+    # Each later turn: the box closed before it, and its own.
+    turns = [(before, box) for before, box in zip(record["boxes"], record["boxes"][1:])
+             if before["closedAt"] is not None]
+
+    def filling_tick(box):
+        return max(at for at, value in steps if value == 50 and at <= box["openedAt"])
+
+    later_turns = [box["openedAt"] - before["closedAt"] for before, box in turns]
+    reveals = [box["openedAt"] - filling_tick(box) for box in record["boxes"]]
+    filling_ticks = [filling_tick(box) - before["closedAt"] for before, box in turns]
     return {
         "later turns' ticks": filling_ticks,
         "reveal": reveals,
