@@ -267,7 +267,9 @@ void TestSandbox::withoutItsWallsTheHelperDecodesNothing()
     hostile.close();
     QTemporaryDir scripts;
     const QByteArray wrapper = TAVROLO_RUN_WITH_FAILING_CALL " " + call + ' ' + error + ' ';
-    RevealPictureLoader loader(writeScript(scripts, "exec " + wrapper + TAVROLO_PICTURE_HELPER "\n"));
+    // Not about the deadline: one a busy machine meets, the wrapper's start included.
+    RevealPictureLoader loader(writeScript(scripts, "exec " + wrapper + TAVROLO_PICTURE_HELPER "\n"),
+        tavrolo::test::patientDeadlineMilliseconds);
     const RevealPictureLoader::Loaded loaded = loader.load("forbici.bmp", {131, 117});
     if (shown) {
         QCOMPARE(loaded.failure, std::string());
