@@ -432,6 +432,8 @@ class WebTest(unittest.TestCase):
                 self.skipTest(str(reason))
             page = self.open(width=360, height=640)  # WebKit's narrowest window
         self.load(self.serve().address, page=page)
+        # Form1 is fitted to the screen as the page is first laid out.
+        page.wait_for("document.documentElement.style.getPropertyValue('--fit') !== ''", seconds=30)
         fitted = page.evaluate("""(() => {
             const form = document.getElementById("Form1").getBoundingClientRect();
             const screen = document.documentElement;

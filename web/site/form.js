@@ -37,10 +37,10 @@ export class Form {
         style.setProperty("--button-picture-height", `${buttonPictureHeight}px`);
         style.setProperty("--pressed-shade", `${pressedShade / 255}`);
         style.setProperty("--pressed-frame", `${pressedFrameWidth}px`);
-        const fit = () => style.setProperty("--fit",
-            `${Math.min(1, this.document.documentElement.clientWidth / clientWidth)}`);
-        fit();
-        globalThis.addEventListener("resize", fit);
+        // Fitted as the page is first laid out and whenever its width changes:
+        // asking the width now would lay the page out before its controls are made.
+        new ResizeObserver(([page]) => style.setProperty("--fit", `${Math.min(1, page.contentRect.width / clientWidth)}`))
+            .observe(this.document.documentElement);
     }
 
     place(element, left, top, width, height) {
