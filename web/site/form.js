@@ -124,8 +124,11 @@ export class Form {
         return {width: this.image.width, height: this.image.height};
     }
 
+    // The maximum only when it changes: each setting of it, even to the same
+    // value, is a change of the bar's attribute for the engine to handle.
     setBar(max, value) {
-        this.bar.max = max;
+        if (this.bar.max !== max)
+            this.bar.max = max;
         this.bar.value = value;
     }
 

@@ -23,14 +23,15 @@ const test = hooks
 
 const form = new Form(document);
 let module = null;
-async function tick() {
+// Settles when the core is done with the tick, which may wait for a picture or the outcome box.
+function tick() {
     if (test) {
         test.ticks += 1;
         test.tickStartedAt = performance.now();
         test.tickTimes.push(test.tickStartedAt);
         test.firstTick ??= test.tickStartedAt;
     }
-    await module.ccall("tavrolo_tick", null, [], [], {async: true});
+    return module.ccall("tavrolo_tick", null, [], [], {async: true});
 }
 const clock = new Clock(tick);
 if (hooks?.driven)

@@ -68,7 +68,8 @@ export class Reveal {
     // ({etag, lastModified}); null if it gives no answer.
     async look(name) {
         try {
-            const response = await fetch(new URL(name, document.baseURI), {method: "HEAD", cache: "no-cache"});
+            // Only the server's answer will do: none is taken from the browser's cache, or put in it.
+            const response = await fetch(new URL(name, document.baseURI), {method: "HEAD", cache: "no-store"});
             return response.ok ? validatorsOf(response) : null;
         } catch {
             return null;
