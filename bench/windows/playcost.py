@@ -3,10 +3,11 @@
 picture helpers included, against a bare window of Form1's shape with a 20 ms
 timer, against the same window stepping the game's bar every tick, and
 against the least turn (the bar stepped to 50, then a message box each turn),
-in one run. Each is played for as long by playfor.exe; every process
-whose command line names the program or the helper is read from /proc every
-5 ms until it ends, and its last user and system times are added up. (The
-player itself, playfor.exe, is not counted.)
+in one run. Each is played for as long by playfor.exe; every process of
+this wine prefix whose command line names the program or the helper is read
+from /proc every 5 ms until it ends, and its last user and system times are
+added up. (The player itself, playfor.exe, is not counted, nor a program of
+another wine prefix, such as a test's run beside the benchmark.)
 
     playcost.py WINE64 PLAYFOR GAME BARE_WINDOW SECONDS
 
@@ -19,25 +20,33 @@ import time
 
 HELPER = "TavroloPictureHelper.exe"
 TICKS = os.sysconf("SC_CLK_TCK")
+OUR_PREFIX = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode() if "WINEPREFIX" in os.environ else None
+
+
+def of_our_prefix(entry):
+    """Whether the process runs in this wine prefix (any, if none is set)."""
+    with open(f"/proc/{entry}/environ", "rb") as environ:
+        return OUR_PREFIX is None or OUR_PREFIX in environ.read().split(b"\0")
 
 
 def processor_ticks(names, seen):
-    """Notes, for each running process whose command line holds one of the
-    names, its user and system time so far."""
+    """Notes, for each running process of this wine prefix whose command line
+    holds one of the names, its user and system time so far."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
                 command = cmdline.read().decode(errors="replace")
+            program = command.split("\0", 1)[0]  # wine names a process by its program's Windows path
+            name = next((name for name in names if program.lower().endswith(name.lower())), None)
+            if name is None or not of_our_prefix(entry):
+                continue
             with open(f"/proc/{entry}/stat") as stat:
                 fields = stat.read().rsplit(")", 1)[1].split()
         except OSError:
             continue  # it has just ended
-        program = command.split("\0", 1)[0]  # wine names a process by its program's Windows path
-        for name in names:
-            if program.lower().endswith(name.lower()):
-                seen[(name, entry)] = int(fields[11]) + int(fields[12])
+        seen[(name, entry)] = int(fields[11]) + int(fields[12])
 
 
 def play(wine, playfor, program, seconds, *arguments):
