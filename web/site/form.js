@@ -39,8 +39,8 @@ export class Form {
         style.setProperty("--pressed-frame", `${pressedFrameWidth}px`);
         // Fitted as the page is first laid out and whenever its width changes:
         // asking the width now would lay the page out before its controls are made.
-        new ResizeObserver(([page]) => style.setProperty("--fit", `${Math.min(1, page.contentRect.width / clientWidth)}`))
-            .observe(this.document.documentElement);
+        const fit = ([page]) => style.setProperty("--fit", `${Math.min(1, page.contentRect.width / clientWidth)}`);
+        new ResizeObserver(fit).observe(this.document.documentElement);
     }
 
     place(element, left, top, width, height) {
