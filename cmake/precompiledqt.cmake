@@ -4,7 +4,9 @@
 # into a precompiled header that every such target reuses.
 #
 # The sanitized build turns it on; the shipped build compiles each file on its
-# own, so a missing #include is still caught there.
+# own, so a missing #include is still caught there. (Under GCC, with the
+# build's debug information, each precompiled header is some 350 MB, and the
+# shipped build took longer with them than without.)
 
 # The Qt module whose headers TARGET compiles against, through what it links:
 # Widgets, Gui, Core, or nothing. A dependency's private links
