@@ -228,7 +228,8 @@ void TestSandbox::aDecoderTakenOverCanDoNothing()
 // Through the game's own path: its own picture, and the reason.
 void TestSandbox::theGameGivesUpOnTheHijackedFile()
 {
-    RevealPictureLoader loader(QStringLiteral(TAVROLO_HIJACKED_HELPER));
+    // Not about the deadline: one a busy machine meets, all ten attempts included.
+    RevealPictureLoader loader(QStringLiteral(TAVROLO_HIJACKED_HELPER), tavrolo::test::patientDeadlineMilliseconds);
     const RevealPictureLoader::Loaded loaded = loader.load("pugno.bmp", {131, 117});
     QVERIFY(loaded.image.isNull());
     QCOMPARE(loaded.failure, std::string(reveal::reason(reveal::Status::NotAPicture)));

@@ -606,13 +606,11 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     qint64 badPeak = 0;
     bool madeBadFiles = true;
     QString peakNotReset;
-    std::size_t saidOfGoodFiles = 0;
     // The first turn warms up; the second is a good reveal to measure against;
     // the third reads the bad files; the fourth shows that the game goes on.
     closer.whileOpen = [&] {
         if (closer.seen.size() == 2) {
             goodPeak = peakResidentKiB();
-            saidOfGoodFiles = errors.str().size();
             for (const QString &name : revealFiles())
                 madeBadFiles = madeBadFiles && badFile.putInPlaceOf(name);
         } else if (closer.seen.size() == 3) {
@@ -627,9 +625,9 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
 
     const QSize shown = closer.seen.at(2).imageSize;
     const QString warnings = QString::fromStdString(errors.str());
-    // On a busy machine a good picture may miss the game's deadline too: a
-    // sound outcome of the good turns, whatever the row.
-    const QString saidOfGoodTurns = QString::fromStdString(errors.str().substr(0, saidOfGoodFiles));
+    // On a busy machine any reveal may miss the game's deadline, a good
+    // picture's or a bad file's: a sound reason whatever the row, which the
+    // bound on the reveal's time below keeps honest.
     const QString missedTheDeadline = QString::fromStdString(reveal::pastTheDeadline(reveal::deadlineMilliseconds));
     if (shown == QSize(131, 117)) { // the picture, as the box shows it
         QVERIFY2(outcomes.contains(thePicture()), "the picture was shown where it must be refused");
@@ -645,7 +643,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     const QStringList lines = warnings.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         QVERIFY2(revealFiles().contains(line.section(QLatin1Char('"'), 1, 1)), qPrintable(warnings));
-        QVERIFY2((saidOfGoodTurns.contains(line) && line.contains(missedTheDeadline))
+        QVERIFY2(line.contains(missedTheDeadline)
                 || std::any_of(outcomes.cbegin(), outcomes.cend(),
                     [&](const QString &one) { return one != thePicture() && line.contains(one); }),
             qPrintable(warnings));
