@@ -12,8 +12,9 @@ mergeInto(LibraryManager.library, {
         HEAPF64[modifiedMs >> 3] = fits && lastModified ? Date.parse(lastModified) || 0 : 0;
         return fits;
     },
-    tavrolo_describe: function (title, formDescription, groupName) {
-        Module.page.describe(UTF8ToString(title), UTF8ToString(formDescription), UTF8ToString(groupName));
+    tavrolo_describe: function (title, formDescription, groupName, barName) {
+        Module.page.describe({title: UTF8ToString(title), formDescription: UTF8ToString(formDescription),
+            groupName: UTF8ToString(groupName), barName: UTF8ToString(barName)});
     },
     tavrolo_lay_out: function (clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar,
         pressedShade, pressedFrameWidth) {

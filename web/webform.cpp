@@ -17,7 +17,7 @@ using tavrolo::Hand;
 
 // What the page's script does for the module (pagecontrols.js).
 extern "C" {
-void tavrolo_describe(const char *title, const char *formDescription, const char *groupName);
+void tavrolo_describe(const char *title, const char *formDescription, const char *groupName, const char *barName);
 void tavrolo_lay_out(int clientWidth, int clientHeight, int buttonPictureWidth, int buttonPictureHeight,
     int boxBelowBar, int pressedShade, int pressedFrameWidth);
 int tavrolo_reveal_rules(int deadline, int pastTheDeadline, int crashed);
@@ -50,8 +50,9 @@ WebForm::WebForm()
 {
     const std::string description(tavrolo::assistivetexts::formDescription);
     const std::string group(tavrolo::assistivetexts::choiceGroupName);
+    const std::string bar(tavrolo::assistivetexts::barName);
     const std::string title(tavrolo::productName);
-    tavrolo_describe(title.c_str(), description.c_str(), group.c_str());
+    tavrolo_describe(title.c_str(), description.c_str(), group.c_str(), bar.c_str());
     tavrolo_lay_out(layout::client.width, layout::client.height, layout::buttonPicture.width,
         layout::buttonPicture.height, layout::boxBelowBar, layout::pressedShade, layout::pressedFrameWidth);
     m_reveal.setDeadline(tavrolo_reveal_rules(reveal::deadlineMilliseconds,

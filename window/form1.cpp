@@ -103,7 +103,7 @@ void Form1::createControls()
     m_pb1 = new FormProgressBar(this);
     m_pb1->setObjectName(QStringLiteral("pb1"));
     m_pb1->setGeometry(toQRect(layout::pb1));
-    m_pb1->setAccessibleName(tr("Avanzamento del turno"));
+    m_pb1->setAccessibleName(QString::fromUtf8(tavrolo::assistivetexts::barName));
 
     // The buttons stand on a row of their own, which only groups them for assistive tools.
     m_choiceRow = new ChoiceRow(this);

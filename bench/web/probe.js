@@ -1,9 +1,10 @@
 // The benchmark's probe, the first script of both pages it measures: it
 // records when the bar takes each value and when each box opens and closes,
 // on the page's own clock (navigation start is 0), and closes each box as it
-// opens, as a player who answers at once. Both pages step a <progress> and
-// show a <dialog> with one button; the probe times them where they are set,
-// so that neither page pays for an observer.
+// opens, as a player who answers at once. The reference steps a <progress>,
+// the game's page a drawn bar whose aria-valuenow it sets; both show a
+// <dialog> with one button. The probe times them where they are set, so that
+// neither page pays for an observer.
 "use strict";
 (() => {
     const record = {steps: [], boxes: []};
@@ -17,6 +18,12 @@
             record.steps.push([performance.now(), number]);
         },
     });
+    const setAttribute = Element.prototype.setAttribute;
+    Element.prototype.setAttribute = function (name, number) {
+        setAttribute.call(this, name, number);
+        if (name === "aria-valuenow")
+            record.steps.push([performance.now(), Number(number)]);
+    };
 
     const showModal = HTMLDialogElement.prototype.showModal;
     HTMLDialogElement.prototype.showModal = function () {

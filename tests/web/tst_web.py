@@ -401,19 +401,22 @@ class WebTest(unittest.TestCase):
             self.assertEqual([node["name"] for node in by_role["radiogroup"]], ["La tua mano"])
             self.assertEqual([node["name"] for node in by_role["radio"]], ["Pugno", "Forbici", "Carta"])
             self.assertEqual([node["name"] for node in by_role["radio"] if node["checked"] == "true"], ["Pugno"])
-            self.assertEqual([(node["valuemin"], node["valuemax"]) for node in by_role["progressbar"]], [(0, 50)])
+            self.assertEqual([(node["name"], node["valuemin"], node["valuemax"]) for node in by_role["progressbar"]],
+                             [("Avanzamento del turno", 0, 50)])
         except CannotDo as reason:
             if ENGINE == "webkit":
                 self.assertEqual([page.computed(f"#Option{number} input") for number in (1, 2, 3)],
                                  [("radio", "Pugno"), ("radio", "Forbici"), ("radio", "Carta")])
                 self.assertEqual(page.computed(".choices"), ("radiogroup", "La tua mano"))
-                self.assertEqual(page.computed("#pb1")[0], "progressbar")
+                self.assertEqual(page.computed("#pb1"), ("progressbar", "Avanzamento del turno"))
             else:
                 print(f"{ENGINE}: the roles and names read from the page only: {reason}", file=sys.stderr)
             self.assertEqual(page.evaluate("""[...document.querySelectorAll('.choices input')]
                 .map((radio) => [radio.type, radio.getAttribute('aria-label'), radio.checked])"""),
                              [["radio", "Pugno", True], ["radio", "Forbici", False], ["radio", "Carta", False]])
-            self.assertEqual(page.evaluate("document.getElementById('pb1').max"), 50)
+            self.assertEqual(page.evaluate("""['role', 'aria-label', 'aria-valuemin', 'aria-valuemax']
+                .map((name) => document.getElementById('pb1').getAttribute(name))"""),
+                             ["progressbar", "Avanzamento del turno", "0", "50"])
         self.assertEqual(page.evaluate("document.documentElement.lang"), "it")
         # The arrow keys move the choice.
         page.evaluate("document.querySelector('#Option1 input').focus()")

@@ -17,11 +17,13 @@ export class Form {
     }
 
     // The game's name as the page's heading (for a screen reader's list of
-    // headings; it is not shown), the window's description, and the group's name.
-    describe(title, formDescription, groupName) {
+    // headings; it is not shown), the window's description, and the names of
+    // the group and the bar.
+    describe({title, formDescription, groupName, barName}) {
         this.form.querySelector("h1").textContent = title;
         this.form.setAttribute("aria-description", formDescription);
         this.groupName = groupName;
+        this.barName = barName;
     }
 
     // The client area's size, the buttons' pictures' size, the box's place
@@ -49,12 +51,7 @@ export class Form {
 
     makeControl(name, {left, top, width, height}, handName, picture, pressed) {
         if (name === "pb1") {
-            const bar = this.document.createElement("progress");
-            bar.id = name;
-            bar.value = 0;
-            this.place(bar, left, top, width, height);
-            this.form.append(bar);
-            this.bar = bar;
+            this.makeBar(name, {left, top, width, height});
         } else if (name.startsWith("Option")) {
             this.makeOption(name, {left, top, width, height}, handName, picture, pressed);
         } else if (name === "Image1") {
@@ -78,6 +75,42 @@ export class Form {
             this.form.append(label);
             this.label = label;
         }
+    }
+
+    // The bar is drawn on a canvas and told to assistive tools as a progress
+    // bar. A <progress> in Form1's look is restyled and laid out by the
+    // engine at every step; a canvas is only painted again.
+    makeBar(name, place) {
+        const bar = this.document.createElement("canvas");
+        bar.id = name;
+        bar.setAttribute("role", "progressbar");
+        bar.setAttribute("aria-label", this.barName);
+        bar.setAttribute("aria-valuemin", "0");
+        this.place(bar, place.left, place.top, place.width, place.height);
+        this.form.append(bar);
+        const border = parseFloat(getComputedStyle(bar).borderLeftWidth) || 0;
+        const ratio = globalThis.devicePixelRatio || 1;
+        bar.width = Math.round((place.width - 2 * border) * ratio);
+        bar.height = Math.round((place.height - 2 * border) * ratio);
+        this.bar = bar;
+        this.barPen = bar.getContext("2d");
+        this.barMax = 0;
+        this.barValue = 0;
+        // Filled in the system's highlight colour (the bar's CSS colour), read
+        // again when forced colours come or go.
+        const takeColour = () => {
+            this.barPen.fillStyle = getComputedStyle(bar).color;
+            this.drawBar();
+        };
+        takeColour();
+        globalThis.matchMedia("(forced-colors: active)").addEventListener("change", takeColour);
+    }
+
+    drawBar() {
+        const {width, height} = this.bar;
+        const filled = this.barMax > 0 ? Math.min(1, Math.max(0, this.barValue / this.barMax)) : 0;
+        this.barPen.clearRect(0, 0, width, height);
+        this.barPen.fillRect(0, 0, Math.round(width * filled), height);
     }
 
     // The buttons are made Option3 first; each goes before the one made
@@ -124,12 +157,15 @@ export class Form {
         return {width: this.image.width, height: this.image.height};
     }
 
-    // The maximum only when it changes: each setting of it, even to the same
-    // value, is a change of the bar's attribute for the engine to handle.
+    // The maximum is told only when it changes.
     setBar(max, value) {
-        if (this.bar.max !== max)
-            this.bar.max = max;
-        this.bar.value = value;
+        if (this.barMax !== max) {
+            this.barMax = max;
+            this.bar.setAttribute("aria-valuemax", `${max}`);
+        }
+        this.barValue = value;
+        this.bar.setAttribute("aria-valuenow", `${value}`);
+        this.drawBar();
     }
 
     setLabel(caption) {

@@ -41,7 +41,7 @@ let reveal = null;
 let keptForOffline = false;
 
 const page = {
-    describe: (title, description, group) => form.describe(title, description, group),
+    describe: (texts) => form.describe(texts),
     layOut: (layout) => form.layOut(layout),
     revealRules: (rules) => {
         revealRules = hooks?.deadline ? {...rules, deadline: hooks.deadline} : rules;
