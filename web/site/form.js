@@ -49,6 +49,15 @@ export class Form {
         Object.assign(element.style, {left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px`});
     }
 
+    // A placed canvas given the screen's own pixels for what is inside its
+    // border (the border is part of its size), so that it draws sharp at any zoom.
+    fillWithPixels(canvas, width, height) {
+        const border = parseFloat(getComputedStyle(canvas).borderLeftWidth) || 0;
+        const ratio = globalThis.devicePixelRatio || 1;
+        canvas.width = Math.round((width - 2 * border) * ratio);
+        canvas.height = Math.round((height - 2 * border) * ratio);
+    }
+
     makeControl(name, {left, top, width, height}, handName, picture, pressed) {
         if (name === "pb1") {
             this.makeBar(name, {left, top, width, height});
@@ -61,11 +70,7 @@ export class Form {
             canvas.setAttribute("aria-hidden", "true");
             this.place(canvas, left, top, width, height);
             this.form.append(canvas);
-            const border = parseFloat(getComputedStyle(canvas).borderLeftWidth) || 0;
-            this.picturePlace = {width: width - 2 * border, height: height - 2 * border};
-            const ratio = globalThis.devicePixelRatio || 1;
-            canvas.width = Math.round(this.picturePlace.width * ratio);
-            canvas.height = Math.round(this.picturePlace.height * ratio);
+            this.fillWithPixels(canvas, width, height);
             this.image = canvas;
         } else if (name === "Label1") {
             const label = this.document.createElement("span");
@@ -88,10 +93,7 @@ export class Form {
         bar.setAttribute("aria-valuemin", "0");
         this.place(bar, place.left, place.top, place.width, place.height);
         this.form.append(bar);
-        const border = parseFloat(getComputedStyle(bar).borderLeftWidth) || 0;
-        const ratio = globalThis.devicePixelRatio || 1;
-        bar.width = Math.round((place.width - 2 * border) * ratio);
-        bar.height = Math.round((place.height - 2 * border) * ratio);
+        this.fillWithPixels(bar, place.width, place.height);
         this.bar = bar;
         this.barPen = bar.getContext("2d");
         this.barMax = 0;
