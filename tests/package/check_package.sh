@@ -47,10 +47,23 @@ for hand in pugno forbici carta; do
     test -s "$folder/$hand.bmp" || { echo "the menu entry's folder lacks $hand.bmp"; exit 1; }
 done
 
+# On an X server of its own, whose number the server picks and tells: beside
+# other runs' servers, nothing is shared, searched for or cleaned up but it.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb" &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+read -r display <"$work/display" || true
+if [ -z "${display:-}" ]; then
+    echo "Xvfb did not start:"
+    cat "$work/xvfb"
+    exit 1
+fi
+
 # Past the first reveal (about a second), the game must still run and must not
 # have fallen back to its own pictures.
 set +e
-(cd "$folder" && env -u QT_QPA_PLATFORM xvfb-run --auto-servernum timeout --preserve-status 3 "$program") \
+(cd "$folder" && env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=":$display" timeout --preserve-status 3 "$program") \
     >"$work/out" 2>"$work/err"
 status=$?
 set -e
