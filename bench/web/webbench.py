@@ -15,7 +15,9 @@ For each engine and page it gives, as the median and range over the loads:
 - the longest tick interval, and the gap from a box's close to the next tick;
 - the reveal: from the tick that fills the bar to the box, and the later
   turns' ticks alone: from a box's close to the tick that fills the bar;
-and the page's figures as ratios of the reference's. A probe (probe.js),
+and the page's figures as ratios of the reference's. Each bound that is not
+a ratio is judged for the reference too: where the least page misses it as
+well, the engine and the machine set the floor, not the page. A probe (probe.js),
 the first script of both pages, takes the times on the page's own clock.
 
     bench/web/webbench.py SITE NODE_MODULES [--quick] [--engines chromium,firefox,webkit] [--loads 9]
@@ -161,21 +163,33 @@ def told(values):
     return f"{statistics.median(values):7.1f} ms ({min(values):.1f} to {max(values):.1f})"
 
 
+def bound_kept(figure, values):
+    """Whether the values keep an absolute bound, judged by the worst of them
+    (a turn, a tick interval, a gap), with the words for the worst and for the bound."""
+    how, bound = TARGETS[figure]
+    if how == "off the rhythm":
+        off = max(abs(value - RHYTHM_MS) for value in values) / RHYTHM_MS
+        return off <= bound, f"at most {off:.1%} off {RHYTHM_MS} ms", f"at most {bound:.0%}"
+    if how == "under":
+        return max(values) < bound, f"the longest {max(values):.1f} ms", f"under {bound} ms"
+    return max(values) <= bound, f"the longest {max(values):.1f} ms", f"at most {bound} ms"
+
+
 def judged(figure, page_values, reference_values):
-    """Whether the page keeps the figure's bound, and the words for it: a
-    ratio is of the medians; a turn, a tick interval or a gap is each one's."""
+    """Whether the page keeps the figure's bound, the words for it, and
+    whether the reference keeps it. A ratio is of the medians. An absolute
+    bound is judged for the reference too: where the least page misses it as
+    well, the engine and the machine set the floor, not the page."""
     ratio = statistics.median(page_values) / statistics.median(reference_values)
     if TARGETS[figure] is None:
-        return True, f"{ratio:.2f}x the reference"
+        return True, f"{ratio:.2f}x the reference", True
     how, bound = TARGETS[figure]
     if how == "ratio":
-        return ratio <= bound, f"{ratio:.2f}x the reference (at most {bound}x)"
-    if how == "off the rhythm":
-        off = max(abs(value - RHYTHM_MS) for value in page_values) / RHYTHM_MS
-        return off <= bound, f"at most {off:.1%} off {RHYTHM_MS} ms (at most {bound:.0%})"
-    if how == "under":
-        return max(page_values) < bound, f"the longest {max(page_values):.1f} ms (under {bound} ms)"
-    return max(page_values) <= bound, f"the longest {max(page_values):.1f} ms (at most {bound} ms)"
+        return ratio <= bound, f"{ratio:.2f}x the reference (at most {bound}x)", True
+    kept, worst, bound_words = bound_kept(figure, page_values)
+    reference_kept, reference_worst, _ = bound_kept(figure, reference_values)
+    return kept, (f"{worst} ({bound_words}); the reference: {reference_worst}"
+                  f"{'' if reference_kept else ', over it too'}"), reference_kept
 
 
 def main():
@@ -211,9 +225,9 @@ def main():
                 if not values["tavrolo"] or not values["reference"]:
                     print(f"{figure:>22}: no reading (too short a stretch)")
                     continue
-                kept, words = judged(figure, values["tavrolo"], values["reference"])
+                kept, words, reference_kept = judged(figure, values["tavrolo"], values["reference"])
                 if not kept:
-                    failed.append(f"{engine_name}: {figure}")
+                    failed.append(f"{engine_name}: {figure}{'' if reference_kept else ' (and the reference)'}")
                 print(f"{figure:>22}: page {told(values['tavrolo'])}, reference {told(values['reference'])}: "
                       f"{words}{'' if kept else '  << over'}")
         print("every bound kept" if not failed else "over its bound: " + "; ".join(failed))
