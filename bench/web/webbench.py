@@ -72,7 +72,12 @@ def assemble(site, folder):
         shutil.copy(HERE / "probe.js", page / "probe.js")
         index = page / "index.html"
         charset = '<meta charset="utf-8">\n'
-        index.write_text(index.read_text().replace(charset, charset + '<script src="probe.js"></script>\n', 1))
+        # Deferred, it still runs before either page's scripts (modules run in
+        # order after it) but does not hold up the parser, as nothing in a real
+        # visit does. A probe that held it up would cost the game's page alone:
+        # Chromium's preload scanner stops at a policy in a <meta>, so nothing
+        # the page preloads would be asked for until the probe had arrived.
+        index.write_text(index.read_text().replace(charset, charset + '<script src="probe.js" defer></script>\n', 1))
         # nginx would send the compressed index as it was built, without the probe.
         for compressed in ("index.html.br", "index.html.gz"):
             (page / compressed).unlink(missing_ok=True)
