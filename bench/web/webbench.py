@@ -17,8 +17,9 @@ For each engine and page it gives, as the median and range over the loads:
   turns' ticks alone: from a box's close to the tick that fills the bar;
 and the page's figures as ratios of the reference's. Each bound that is not
 a ratio is judged for the reference too: where the least page misses it as
-well, the engine and the machine set the floor, not the page. A probe (probe.js),
-the first script of both pages, takes the times on the page's own clock.
+well, the engine and the machine set the floor, not the page. A probe
+(probe.js), the first script of both pages to run, takes the times on the
+page's own clock.
 
     bench/web/webbench.py SITE NODE_MODULES [--quick] [--engines chromium,firefox,webkit] [--loads 9]
         [--seconds 10]
@@ -182,9 +183,7 @@ def bound_kept(figure, values):
 
 def judged(figure, page_values, reference_values):
     """Whether the page keeps the figure's bound, the words for it, and
-    whether the reference keeps it. A ratio is of the medians. An absolute
-    bound is judged for the reference too: where the least page misses it as
-    well, the engine and the machine set the floor, not the page."""
+    whether the reference keeps it (a ratio, of the medians, is the page's alone)."""
     ratio = statistics.median(page_values) / statistics.median(reference_values)
     if TARGETS[figure] is None:
         return True, f"{ratio:.2f}x the reference", True
