@@ -29,6 +29,7 @@ SITE is the shipped site (build/web/site); NODE_MODULES holds puppeteer-core
 """
 
 import argparse
+import math
 import os
 import pathlib
 import shutil
@@ -181,10 +182,20 @@ def bound_kept(figure, values):
     return max(values) <= bound, f"the longest {max(values):.1f} ms", f"at most {bound} ms"
 
 
+def ratio_of_medians(page_values, reference_values):
+    """The page's median over the reference's. An engine's clock of whole
+    milliseconds can give the reference a median of 0: then a tie is 1 and
+    anything more is without bound."""
+    page, reference = statistics.median(page_values), statistics.median(reference_values)
+    if reference == 0:
+        return 1.0 if page == 0 else math.inf
+    return page / reference
+
+
 def judged(figure, page_values, reference_values):
     """Whether the page keeps the figure's bound, the words for it, and
     whether the reference keeps it (a ratio, of the medians, is the page's alone)."""
-    ratio = statistics.median(page_values) / statistics.median(reference_values)
+    ratio = ratio_of_medians(page_values, reference_values)
     if TARGETS[figure] is None:
         return True, f"{ratio:.2f}x the reference", True
     how, bound = TARGETS[figure]
