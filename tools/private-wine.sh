@@ -11,6 +11,10 @@ private_wine_prefix=
 start_private_wine() {
     private_wine_prefix=$1/prefix
     export WINEPREFIX=$private_wine_prefix WINEARCH=win64 WINEDEBUG=-all
+    # Wine names Linux files in the locale's character set: in the C locale
+    # (LANG unset) it cannot make a file whose Windows name is not ASCII. The
+    # Windows program names files in UTF-16 whatever the locale.
+    export LC_ALL=C.UTF-8
     # No .NET or HTML engine: wine would offer to download them.
     export WINEDLLOVERRIDES="mscoree,mshtml="
     "$wine/wine64" wineboot --init >/dev/null 2>&1
