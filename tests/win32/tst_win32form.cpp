@@ -977,10 +977,10 @@ SIZE_T peakWorkingSet()
 const std::string thePicture = "the picture";
 
 // Checks a reveal's outcome against those a row accepts: the picture, shown
-// whole with no warning; or the game's own picture of the fist and a warning
-// naming the file once, with one of the reasons.
-void checkRevealOutcome(
-    const std::string &name, const std::vector<std::string> &outcomes, const std::string &warnings, SIZE shown)
+// whole with no warning, held at `picture`; or the game's own picture of the
+// fist and a warning naming the file once, with one of the reasons.
+void checkRevealOutcome(const std::string &name, const std::vector<std::string> &outcomes, const std::string &warnings,
+    SIZE shown, SIZE picture)
 {
     const bool pictureShown = warnings.empty();
     const auto accepted = [&](const std::string &outcome) {
@@ -995,7 +995,7 @@ void checkRevealOutcome(
         checks.verify(named != std::string::npos && warnings.find("pugno.bmp", named + 1) == std::string::npos,
             name + ": the warning names the file once");
     }
-    const SIZE expected = pictureShown ? SIZE {131, 117} : SIZE {101, 95};
+    const SIZE expected = pictureShown ? picture : SIZE {101, 95};
     checks.verify(shown.cx == expected.cx && shown.cy == expected.cy,
         name + (pictureShown ? ": the picture, as the box shows it" : ": the game's own picture of the fist"));
 }
@@ -1020,6 +1020,9 @@ void hostileFilesCannotFreezeOrSwellTheGame()
         const wchar_t *file; // put in place of pugno.bmp; none: a folder there
         fs::path helper; // none: the game's own
         std::vector<std::string> outcomes; // each accepted: a reason in the warning, or thePicture
+        // The picture as the game holds it when it is shown: read at the
+        // box's size when larger than the box, at its own when smaller.
+        SIZE picture = {131, 117};
     };
     // Where the deadline decides, a faster or a slower machine than the one a
     // row was written on may end the other way; and wine enforces no job
@@ -1031,7 +1034,7 @@ void hostileFilesCannotFreezeOrSwellTheGame()
     const std::array<Row, 12> rows {{
         {"a 2048 x 2048 progressive JPEG", L"progressive.jpg", {}, {thePicture, tookLonger}}, // the good reveal, first
         {"a JPEG with 100,000 scans", L"many-scans.jpg", {}, {tookLonger, thePicture}},
-        {"a PNG with compressed text", L"compressed-text.png", {}, {tookLonger, moreMemory, thePicture}},
+        {"a PNG with compressed text", L"compressed-text.png", {}, {tookLonger, moreMemory, thePicture}, {1, 1}},
         {"an RLE8 bitmap claiming 3000 x 3000", L"rle8-3000.bmp", {}, {moreMemory}},
         {"a GIF of 300 frames at 2048 x 2048", L"300-frames.gif", {}, {tookLonger, moreMemory, thePicture}},
         // Within every bound, but as slow to decode as the deadline on a slow machine.
@@ -1080,7 +1083,7 @@ void hostileFilesCannotFreezeOrSwellTheGame()
         // From the tick before the bar fills: the reveal, and one tick's wait.
         checks.verify(revealMilliseconds >= 0 && revealMilliseconds < revealEndsWithin,
             name + ": the reveal held the window " + std::to_string(revealMilliseconds) + " ms");
-        checkRevealOutcome(name, row.outcomes, played.warnings, shown);
+        checkRevealOutcome(name, row.outcomes, played.warnings, shown, row.picture);
         if (goodPeak == 0)
             goodPeak = peakWorkingSet();
         checks.compare(runningProcesses(L"tst_hanginghelper.exe"), 0, name + ": helpers left running");
