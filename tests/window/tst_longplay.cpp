@@ -80,6 +80,21 @@ struct Holdings {
     }
 };
 
+// What the game holds between two turns, once the helper of the reveal just
+// past has ended: one that has answered may still be ending (a sanitized one
+// checks for leaks first), holding its pipes and its place among the
+// children until then. The timer is kept from ticking while it is waited for.
+Holdings settledHoldings(FormTimer &timer1)
+{
+    timer1.setEnabled(false);
+    // Whether they all ended in time, the helpers alive say.
+    static_cast<void>(QTest::qWaitFor(
+        [] { return Holdings::now().children == 0; }, tavrolo::test::endingAfterTheDeadlineMilliseconds));
+    const Holdings held = Holdings::now();
+    timer1.setEnabled(true);
+    return held;
+}
+
 // Puts the reveal files of the plan for `turn` in the current folder.
 bool putPictures(int turn, const std::array<QByteArray, 3> &samples)
 {
@@ -247,11 +262,11 @@ void TestLongPlay::aLongGameOfChangingPicturesLosesNothing()
         // Between two turns: no picture shown, and the next turn's files in place.
         QVERIFY(image->pixmap().isNull());
         if (closer.closed == longgame::measuredFirstAtTurn)
-            atFirstMeasure = Holdings::now();
+            atFirstMeasure = settledHoldings(*timer1);
         if (longgame::putBefore(closer.closed))
             picturesPut = putPictures(closer.closed, samples) && picturesPut;
     }
-    const Holdings atEnd = Holdings::now();
+    const Holdings atEnd = settledHoldings(*timer1);
     QCOMPARE(closer.closed, turns);
     QVERIFY(picturesPut);
 
