@@ -21,10 +21,13 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "check_fresh_root: a Debian root is made as root: run tools/setup check as root" >&2
     exit 1
 fi
-rm -rf "$work"
+# The root's mounts live in a namespace of its own (below), never the host's:
+# removing it removes its files alone. Its logs stay beside it.
+rm -rf --one-file-system "$work"
 mkdir -p "$work"
 work=$(realpath "$work")
 root=$work/root
+trap 'rm -rf --one-file-system "$root"' EXIT
 started=$SECONDS
 
 say() { echo "--- $* ($((SECONDS - started)) s)"; }
@@ -83,4 +86,3 @@ if [ "$status" -ne 0 ]; then
 fi
 grep -E '^Installing: ' "$work/prepare.log" | sed 's/^/    /' || true
 say "a new Debian root installed and built all that the commands need"
-rm -rf "$root"
