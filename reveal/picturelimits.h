@@ -32,10 +32,12 @@ inline constexpr int cpuSeconds = 1;
 // How long the game waits for an answer once it has asked.
 inline constexpr int deadlineMilliseconds = 500;
 
-// Whether a picture of that size would take more than a picture may.
+// Whether a picture of that size would take more than a picture may. It
+// divides rather than multiplies: a header may claim sizes whose product
+// overflows.
 constexpr bool tooManyPixels(std::int64_t width, std::int64_t height)
 {
-    return width * height * 4 > maxPictureBytes;
+    return width > 0 && height > 0 && width > maxPictureBytes / 4 / height;
 }
 
 // What became of a file: the helper's exit status.

@@ -1,6 +1,7 @@
 #ifndef TAVROLO_REVEAL_RASTERHEADER_H
 #define TAVROLO_REVEAL_RASTERHEADER_H
 
+#include "picturelimits.h"
 #include "rasterformat.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 // The size a picture claims in its header, read from its first bytes before
 // anything is decoded, for the formats rasterFormatOf() tells: so that a
 // reader that has no decoder of its own to ask (the web page's) can refuse a
-// picture too large to decode. Standard C++ only.
+// picture too large to decode, by refusalOfContent(). Standard C++ only.
 namespace tavrolo::reveal {
 
 struct ClaimedSize {
@@ -158,6 +159,19 @@ constexpr std::optional<ClaimedSize> claimedSizeOf(std::string_view bytes)
     if (*format == "jpeg")
         return header::jpegSize(bytes);
     return bytes.size() >= 6 ? header::iconSize(bytes) : std::nullopt; // ico, cur
+}
+
+// Why a file of these bytes is not decoded, told before any decoder sees it:
+// nothing if it is one of the formats and claims a size that may be decoded.
+// A JPEG with more scans than a real picture has is not one the game reads.
+constexpr std::optional<Status> refusalOfContent(std::string_view bytes)
+{
+    const std::optional<ClaimedSize> size = claimedSizeOf(bytes);
+    if (!size || (rasterFormatOf(bytes) == "jpeg" && jpegScanCount(bytes, maxJpegScans) > maxJpegScans))
+        return Status::NotAPicture;
+    if (tooManyPixels(size->width, size->height))
+        return Status::TooMuchMemory;
+    return std::nullopt;
 }
 
 } // namespace tavrolo::reveal

@@ -7,7 +7,6 @@
 // small module of its own, with no imports, that the worker instantiates.
 
 #include "picturelimits.h"
-#include "rasterformat.h"
 #include "rasterheader.h"
 
 #include <array>
@@ -67,22 +66,13 @@ __attribute__((export_name("judgeAnswer"))) int judgeAnswer(int httpStatus, doub
     return judgeLength(length);
 }
 
-// 0 if the `length` bytes put in file() are a picture of one of the six
-// formats that claims a size that may be decoded, else why not. A JPEG with
-// more scans than a real picture has is not one the game reads.
+// 0 if the `length` bytes put in file() are a picture the game may decode,
+// else why not.
 __attribute__((export_name("examine"))) int examine(std::uint32_t length)
 {
-    namespace reveal = tavrolo::reveal;
     const std::string_view bytes(file.data(), length < file.size() ? length : file.size());
-    const auto format = reveal::rasterFormatOf(bytes);
-    if (!format)
-        return code(Status::NotAPicture);
-    const auto size = reveal::claimedSizeOf(bytes);
-    if (!size || (*format == "jpeg" && reveal::jpegScanCount(bytes, reveal::maxJpegScans) > reveal::maxJpegScans))
-        return code(Status::NotAPicture);
-    if (reveal::tooManyPixels(size->width, size->height))
-        return code(Status::TooMuchMemory);
-    return 0;
+    const auto refusal = tavrolo::reveal::refusalOfContent(bytes);
+    return refusal ? code(*refusal) : 0;
 }
 
 // Why a file could not be used when the browser could not decode it, or could
