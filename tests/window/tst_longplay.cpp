@@ -22,13 +22,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+
+#include <fcntl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator keeps its own count; GCC ships no header for it.
@@ -49,47 +55,116 @@ std::size_t heapInUse()
 #endif
 }
 
-// What the game holds of the machine's, read from /proc.
+// What one of a process's descriptors leads to, as /proc names it
+// ("pipe:[4711]", "anon_inode:[pidfd]", a path), and whether it reads or
+// writes: the two ends of one pipe share its name.
+struct Lead {
+    std::string target;
+    int access = -1; // O_RDONLY, O_WRONLY or O_RDWR
+
+    friend auto operator<=>(const Lead &, const Lead &) = default;
+};
+
+// A line of the descriptor's information in /proc, after its "Name:".
+std::string fdInfo(const std::string &process, int descriptor, std::string_view name)
+{
+    std::ifstream info("/proc/" + process + "/fdinfo/" + std::to_string(descriptor));
+    for (std::string line; std::getline(info, line);) {
+        if (line.starts_with(name))
+            return line.substr(name.size());
+    }
+    return {};
+}
+
+// Each of a process's descriptors, by its number.
+std::map<int, Lead> descriptorsOf(const std::string &process)
+{
+    std::map<int, Lead> leads;
+    std::error_code unlisted;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/" + process + "/fd", unlisted)) {
+        std::error_code unread;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), unread);
+        const std::string flags = fdInfo(process, std::stoi(entry.path().filename().string()), "flags:");
+        if (!unread && !flags.empty())
+            leads.emplace(std::stoi(entry.path().filename().string()),
+                Lead {target.string(), static_cast<int>(std::stol(flags, nullptr, 8) & O_ACCMODE)});
+    }
+    return leads;
+}
+
+// The other end of a pipe's end.
+Lead otherEnd(const Lead &end)
+{
+    return {end.target, end.access == O_RDONLY ? O_WRONLY : O_RDONLY};
+}
+
+// What the game holds of the machine's, read from /proc. A helper alive is
+// the game's too, with the pipes and pidfd that lead to it: one readied for
+// the next turn waits to be asked (the game holds its input open), and one
+// that has answered may still be ending (a sanitized one checks for leaks
+// first). The descriptors counted are the game's own, those that lead to no
+// helper alive: a helper's that the game kept after its end are among them.
 struct Holdings {
     std::size_t heap = 0;
     int descriptors = 0;
     int threads = 0;
-    int children = 0; // processes alive that the game started
+    int helpers = 0; // processes alive that the game started
+    int ending = 0; // of those, the ones no longer waiting to be asked
 
     static Holdings now()
     {
         Holdings held {heapInUse()};
-        held.descriptors = int(QDir(QStringLiteral("/proc/self/fd")).count()) - 2;
         held.threads = int(QDir(QStringLiteral("/proc/self/task")).count()) - 2;
+        const std::map<int, Lead> own = descriptorsOf("self");
+        std::set<Lead> helpersEnds;
+        std::set<std::string> helperPids;
         const QString self = QString::number(QCoreApplication::applicationPid());
         for (const QString &process : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
             QFile status(QStringLiteral("/proc/%1/status").arg(process));
-            if (status.open(QIODevice::ReadOnly) && status.readAll().contains("\nPPid:\t" + self.toLatin1() + '\n'))
-                ++held.children;
+            if (!status.open(QIODevice::ReadOnly) || !status.readAll().contains("\nPPid:\t" + self.toLatin1() + '\n'))
+                continue;
+            ++held.helpers;
+            helperPids.insert(process.toStdString());
+            const std::map<int, Lead> its = descriptorsOf(process.toStdString());
+            for (const auto &[number, lead] : its) {
+                if (lead.target.starts_with("pipe:"))
+                    helpersEnds.insert(lead);
+            }
+            // Its input's other end is the game's until the game asks.
+            const auto input = its.find(0);
+            const bool waiting = input != its.end()
+                && std::ranges::any_of(own, [&](const auto &mine) { return mine.second == otherEnd(input->second); });
+            if (!waiting)
+                ++held.ending;
+        }
+        for (const auto &[number, lead] : own) {
+            const bool toAHelper = (lead.target.starts_with("pipe:") && helpersEnds.contains(otherEnd(lead)))
+                || (lead.target == "anon_inode:[pidfd]" && helperPids.contains(fdInfo("self", number, "Pid:\t")));
+            if (!toAHelper)
+                ++held.descriptors;
         }
         return held;
     }
 
     [[nodiscard]] QString describe() const
     {
-        return QStringLiteral("heap %1 bytes, %2 descriptors, %3 threads, %4 helpers alive")
+        return QStringLiteral("heap %1 bytes, %2 descriptors of its own, %3 threads, %4 helpers alive (%5 ending)")
             .arg(heap)
             .arg(descriptors)
             .arg(threads)
-            .arg(children);
+            .arg(helpers)
+            .arg(ending);
     }
 };
 
 // What the game holds between two turns, once the helper of the reveal just
-// past has ended: one that has answered may still be ending (a sanitized one
-// checks for leaks first), holding its pipes and its place among the
-// children until then. The timer is kept from ticking while it is waited for.
+// past has ended. The timer is kept from ticking while it is waited for.
 Holdings settledHoldings(FormTimer &timer1)
 {
     timer1.setEnabled(false);
-    // Whether they all ended in time, the helpers alive say.
-    static_cast<void>(QTest::qWaitFor(
-        [] { return Holdings::now().children == 0; }, tavrolo::test::endingAfterTheDeadlineMilliseconds));
+    // Whether they all ended in time, the helpers ending say.
+    static_cast<void>(
+        QTest::qWaitFor([] { return Holdings::now().ending == 0; }, tavrolo::test::endingAfterTheDeadlineMilliseconds));
     const Holdings held = Holdings::now();
     timer1.setEnabled(true);
     return held;
@@ -281,7 +356,10 @@ void TestLongPlay::aLongGameOfChangingPicturesLosesNothing()
     // Qt's pool lets its idle threads go, and their descriptors with them.
     QVERIFY2(atEnd.descriptors <= atFirstMeasure.descriptors, qPrintable(atEnd.describe()));
     QVERIFY2(atEnd.threads <= atFirstMeasure.threads, qPrintable(atEnd.describe()));
-    QCOMPARE(atEnd.children, 0);
+    // At most the helper readied for the next turn: one readied for a reveal
+    // whose picture was kept waits for the next, as a slower machine gives.
+    QCOMPARE(atEnd.ending, 0);
+    QVERIFY2(atEnd.helpers <= 1, qPrintable(atEnd.describe()));
 
     // Each warning once for its file and reason, naming the file and its folder.
     std::istringstream lines(warnings.str());
