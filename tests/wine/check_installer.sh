@@ -38,7 +38,8 @@ check "installed apps' icon" has_line "$properties" "ARPPRODUCTICON${tab}tavrolo
 # Word count bit 8: no elevated privileges needed, a per-user install.
 source_flags=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 check "a per-user install (word count $source_flags)" test $((source_flags & 8)) -eq 8
-files=$(msiinfo export "$msi" File | tr -d '\r' | cut -f3 | tail -n +4 | sort | tr '\n' ' ')
+# In byte order, whatever the locale sorts by.
+files=$(msiinfo export "$msi" File | tr -d '\r' | cut -f3 | tail -n +4 | LC_ALL=C sort | tr '\n' ' ')
 check "the files: $files" test "$files" = "LICENSE.txt Tavrolo.exe TavroloPictureHelper.exe carta.bmp forbici.bmp pugno.bmp readme.txt "
 shortcut=$(msiinfo export "$msi" Shortcut | tr -d '\r' | tail -n +4 | cut -f1-5,9,12 | tr '\t' ' ')
 check "the Start-menu shortcut: $shortcut" test "$shortcut" = \
