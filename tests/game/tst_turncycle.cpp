@@ -1,4 +1,5 @@
 #include "fakeform.h"
+#include "productname.h"
 #include "rulesofthegame.h"
 #include "streamwarnings.h"
 
@@ -308,6 +309,18 @@ void TestTurnCycle::faultEndsTheTickAsAnError()
     QCOMPARE(game.form.caption, std::string());
     QVERIFY(game.form.messages.empty());
     QCOMPARE(game.form.bar, 50.0F); // the steps before the fault stay done
+
+    // The tick the front ends call tells the player, in one line.
+    Game told({draw});
+    tickWhile(told.cycle, told.form, [&] { return told.cycle.barStep() < 49; });
+    told.cycle.tick();
+    const QString warnings = QString::fromStdString(told.warnings.str());
+    QCOMPARE(warnings.count('\n'), 1);
+    QVERIFY2(warnings.startsWith(QString::fromUtf8(productName.data(), static_cast<qsizetype>(productName.size()))
+                 + QStringLiteral(": the turn stopped: "))
+            && warnings.contains(fault),
+        qPrintable(warnings));
+    QVERIFY(told.form.messages.empty());
 }
 
 void TestTurnCycle::barStepOverflowIsAnError()
