@@ -98,6 +98,28 @@ bool containsExactly(const QImage &shown, const QImage &picture)
     return false;
 }
 
+// Whether the pressed face is the released one darkened, in the middle of the
+// picture where no frame reaches: each pixel no lighter, and each that is not
+// black already darker.
+bool darkenedInTheMiddle(const QImage &pressed, const QImage &released)
+{
+    const QImage down = asRgb32(pressed);
+    const QImage up = asRgb32(released);
+    const QRect middle(up.width() / 4, up.height() / 4, up.width() / 2, up.height() / 2);
+    const auto sum = [](QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel); };
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QRgb was = up.pixel(x, y);
+            const QRgb is = down.pixel(x, y);
+            if (qRed(is) > qRed(was) || qGreen(is) > qGreen(was) || qBlue(is) > qBlue(was))
+                return false;
+            if (sum(was) > 3 * 16 && sum(is) >= sum(was))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class TestSharpPictures : public QObject {
@@ -146,7 +168,7 @@ void TestSharpPictures::picturesAreDrawnForTheScreensRatio()
         // The pressed look is drawn at the same resolution, over the same picture.
         const QPixmap down = button->icon().pixmap(button->iconSize(), ratio, QIcon::Normal, QIcon::On);
         QCOMPARE(down.size(), devicePixels);
-        QVERIFY(down.toImage() != up.toImage());
+        QVERIFY2(darkenedInTheMiddle(down.toImage(), up.toImage()), "the pressed look does not shade the hand");
 
         // And the button shows that picture, pixel for pixel: the fist pressed, the others not.
         const QPixmap shown = button->grab();
