@@ -84,6 +84,8 @@ private slots:
     void barLooksAsQtDrawsIt();
     void barRepaintsWakeNoOtherThread();
     void wholeTurnsThroughTheWindow();
+    void aPictureFillsTheBoxWhateverItsSize_data();
+    void aPictureFillsTheBoxWhateverItsSize();
     void revealFilesCannotFreezeOrSwellTheGame_data();
     void revealFilesCannotFreezeOrSwellTheGame();
     void filesKnownByTheirLookNeedNoHelper_data();
@@ -416,6 +418,50 @@ void TestForm1::wholeTurnsThroughTheWindow()
     QVERIFY(timer->isTicking());
     QCOMPARE(warnings.str(), std::string());
     form.close();
+}
+
+void TestForm1::aPictureFillsTheBoxWhateverItsSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smaller than the box") << QSize(4, 3);
+    QTest::newRow("the box's own size") << QSize(131, 117);
+    QTest::newRow("larger, and of another shape") << QSize(400, 100);
+}
+
+// The reveal's picture is stretched to the inside of the box's border, all of
+// it, whatever its own size: a picture of one colour leaves none of the box's
+// own showing.
+void TestForm1::aPictureFillsTheBoxWhateverItsSize()
+{
+    QFETCH(QSize, size);
+    const QColor colour(200, 40, 90);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    for (const QString &name : revealFiles())
+        QVERIFY(picture.save(name, "BMP"));
+
+    ListRandom draws({0.1});
+    RecordedWarnings warnings;
+    Form1 form(Form1Setup {builtPictureHelper(), &draws, &warnings, patientDeadlineMilliseconds});
+    playQuickly(form);
+    auto *image = form.findChild<QLabel *>(QStringLiteral("Image1"));
+    MessageBoxCloser closer;
+    QImage shown;
+    closer.whileOpen = [&] { shown = image->grab(image->contentsRect()).toImage(); };
+    form.show();
+    QVERIFY(playUntilClosed(closer, 1));
+    form.close();
+
+    QCOMPARE(warnings.str(), std::string());
+    QCOMPARE(shown.size(), image->contentsRect().size() * image->devicePixelRatioF());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor at = shown.pixelColor(x, y);
+            const bool same = std::abs(at.red() - colour.red()) <= 2 && std::abs(at.green() - colour.green()) <= 2
+                && std::abs(at.blue() - colour.blue()) <= 2;
+            QVERIFY2(same, qPrintable(QStringLiteral("the box shows %1 at %2, %3").arg(at.name()).arg(x).arg(y)));
+        }
+    }
 }
 
 namespace {
