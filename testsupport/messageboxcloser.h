@@ -25,6 +25,7 @@ struct SeenBox {
     Qt::WindowModality modality = Qt::NonModal;
     QSize imageSize; // of the picture in its window's Image1 while the box was open; empty if none
     const QWidget *parent = nullptr; // the window the box is a transient child of
+    QRect frame; // where it showed, with its frame, on the screen
     int width = 0;
     int roomForTitle = 0; // what a title bar needs for the title, as the window makes room for it
 };
@@ -87,6 +88,7 @@ private:
         seen.buttonCount = static_cast<int>(box.buttons().size());
         seen.modality = box.windowModality();
         seen.parent = box.parentWidget();
+        seen.frame = box.frameGeometry();
         seen.width = box.width();
         seen.roomForTitle = titleRoom(box);
         if (seen.parent != nullptr) {

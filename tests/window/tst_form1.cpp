@@ -395,9 +395,16 @@ void TestForm1::wholeTurnsThroughTheWindow()
         ticksAtBox.push_back(static_cast<int>(ticks.count()) + 1); // the spy hears this tick after the game
         captions << QString::fromStdString(form.labelCaption());
     };
+    // Away from the screen's corner, where a place on the screen and one on the window differ.
+    form.move(240, 160);
     form.show();
 
     QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 3U, 10000);
+    const auto *bar = form.findChild<QProgressBar *>(QStringLiteral("pb1"));
+    const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    const int formCentre = form.mapToGlobal(form.rect().center()).x();
+    const auto *option1 = form.findChild<QWidget *>(QStringLiteral("Option1"));
+    const int buttonsTop = option1->mapToGlobal(QPoint(0, 0)).y();
     QCOMPARE(captions, QStringList({"0", "1", "2"}));
     const QStringList expected {"Pari", "Hai Vinto", "Hai Perso"};
     for (std::size_t turn = 0; turn < 3; ++turn) {
@@ -411,6 +418,17 @@ void TestForm1::wholeTurnsThroughTheWindow()
         QCOMPARE(box.parent, &form); // so window systems keep it over the window
         QVERIFY2(box.width >= box.roomForTitle, "a window manager has no room to show the title");
         QCOMPARE(box.imageSize, QSize(131, 117)); // the sample reveal picture
+        // Under the bar, over the row of choice buttons, with the computer's
+        // hand in sight above it, and centred on the window.
+        QVERIFY2(box.frame.top() > barOnScreen.bottom() && box.frame.top() <= buttonsTop,
+            qPrintable(QStringLiteral("the box's top is at %1, the bar's bottom at %2, the buttons' top at %3")
+                           .arg(box.frame.top())
+                           .arg(barOnScreen.bottom())
+                           .arg(buttonsTop)));
+        QVERIFY2(std::abs(box.frame.center().x() - formCentre) <= 1,
+            qPrintable(QStringLiteral("the box is centred at %1, the window at %2")
+                           .arg(box.frame.center().x())
+                           .arg(formCentre)));
     }
     QCOMPARE(ticksAtBox, (std::vector<int> {50, 99, 148}));
 
