@@ -243,10 +243,19 @@ std::optional<Automation> readAutomation(HWND control)
 
 // Plays turns in the real message loop, closing each outcome box with Return
 // as a player would, until `boxes` boxes have been closed or the window is.
+// Where a box opened, with what it must keep in sight and cover, on the screen.
+struct BoxPlace {
+    RECT frame; // the box's, with its frame
+    RECT bar; // pb1's
+    LONG buttonsTop; // the row of choice buttons'
+    LONG formCentre; // of Form1's inside
+};
+
 struct Played {
     std::vector<int> ticksAtBox;
     std::vector<std::string> titles;
     std::vector<std::string> texts;
+    std::vector<BoxPlace> boxPlaces;
     std::string warnings;
     int ticks = 0;
     int ticksInModalLoops = 0; // ticks that came while a menu or a move loop of Windows' own ran
@@ -283,6 +292,19 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
         played.ticksAtBox.push_back(played.ticks + 1); // the tick that opened it has not ended yet
         played.titles.push_back(windowText(window));
         played.texts.push_back(tavrolo::test::messageBoxText(window));
+        // Placed by the game's own hook, which ran before this one.
+        BoxPlace place {};
+        GetWindowRect(window, &place.frame);
+        GetWindowRect(GetDlgItem(player->form, Form1::Pb1Id), &place.bar);
+        RECT option1 {};
+        GetWindowRect(GetDlgItem(player->form, Form1::Option1Id), &option1);
+        place.buttonsTop = option1.top;
+        RECT client {};
+        GetClientRect(player->form, &client);
+        POINT centre {client.right / 2, 0};
+        ClientToScreen(player->form, &centre);
+        place.formCentre = centre.x;
+        played.boxPlaces.push_back(place);
         PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -306,6 +328,7 @@ Played play(const std::vector<double> &draws, std::size_t boxes, const PlayOptio
     watching.played.ticksAtBox.reserve(boxes);
     watching.played.titles.reserve(boxes);
     watching.played.texts.reserve(boxes);
+    watching.played.boxPlaces.reserve(boxes);
     player = &watching;
     tavrolo::test::ListRandom random(draws);
     tavrolo::test::RecordedWarnings warnings;
@@ -370,6 +393,11 @@ void wholeTurnsThroughTheWindow()
         // Draws 0.1, 0.5 and 0.9 are the fist, the scissors and the paper; the player keeps the fist.
         PlayOptions options;
         options.timerKind = kind;
+        // Away from the screen's corner, where a place on the screen and one on the window differ.
+        options.afterTick = [](Form1 &form, int tick) {
+            if (tick == 1)
+                SetWindowPos(form.handle(), nullptr, 240, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        };
         const Played played = play({0.1, 0.5, 0.9}, 3, options);
         checks.verify(played.ticksAtBox == std::vector<int> {50, 99, 148},
             timer + "the boxes come after 50 ticks, then 49 more each");
@@ -377,6 +405,17 @@ void wholeTurnsThroughTheWindow()
         checks.verify(played.texts == std::vector<std::string> {"Pari", "Hai Vinto", "Hai Perso"},
             timer + "the outcomes of fist against fist, scissors and paper");
         checks.compare(played.warnings, std::string(), timer + "no warnings with the sample pictures");
+        // Under the bar, over the row of choice buttons, with the computer's
+        // hand in sight above it, and centred on the window.
+        for (const BoxPlace &place : played.boxPlaces) {
+            checks.verify(place.frame.top >= place.bar.bottom && place.frame.top <= place.buttonsTop,
+                timer + "the box opens under the bar: its top at " + std::to_string(place.frame.top)
+                    + ", the bar's bottom at " + std::to_string(place.bar.bottom) + ", the buttons' top at "
+                    + std::to_string(place.buttonsTop));
+            checks.verify(std::abs((place.frame.left + place.frame.right) / 2 - place.formCentre) <= 1,
+                timer + "the box is centred on the window");
+        }
+        checks.compare(played.boxPlaces.size(), std::size_t {3}, timer + "each box's place is known");
     }
 }
 
