@@ -258,6 +258,17 @@ class WebTest(unittest.TestCase):
                 print(f"{ENGINE}: the box's name and description read from the page only: {reason}",
                       file=sys.stderr)
         self.assertEqual(page.evaluate(SHOWN_HAND), "Forbici")
+        # Under the bar, over the row of choice buttons, with the computer's hand in sight above it, and
+        # centred on Form1.
+        place = page.evaluate("""(() => {
+            const box = document.getElementById("outcome").getBoundingClientRect();
+            const bar = document.getElementById("pb1").getBoundingClientRect();
+            const form = document.getElementById("Form1").getBoundingClientRect();
+            return {top: box.top, barBottom: bar.bottom, buttonsTop: document.getElementById("Option1")
+                    .getBoundingClientRect().top, centre: box.left + box.width / 2,
+                formCentre: form.left + form.width / 2}; })()""")
+        self.assertTrue(place["barBottom"] < place["top"] <= place["buttonsTop"], place)
+        self.assertAlmostEqual(place["centre"], place["formCentre"], delta=1, msg=place)
         page.press("Escape")
         page.wait_for(f"!{BOX_OPEN}")
         self.assertIsNone(page.evaluate(SHOWN_HAND), "nameless between turns")
