@@ -1,13 +1,19 @@
-// The choice buttons' hands and the game's own pictures on screens of
-// different device pixel ratios. The offscreen platform is given one screen
+// The choice buttons' hands, the game's own pictures and the reveal's on
+// screens of different device pixel ratios. The offscreen platform is given one screen
 // for each ratio (screens.json); the window is shown on each in turn.
 
+#include "busymachine.h"
 #include "form1.h"
+#include "listrandom.h"
+#include "messageboxcloser.h"
 #include "pixmappicture.h"
+#include "recordedwarnings.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -130,6 +136,8 @@ private slots:
     void picturesAreDrawnForTheScreensRatio_data();
     void picturesAreDrawnForTheScreensRatio();
     void picturesFollowTheWindowToAnotherScreen();
+    void revealsAreReadForTheScreensRatio_data();
+    void revealsAreReadForTheScreensRatio();
 };
 
 void TestSharpPictures::initTestCase()
@@ -207,6 +215,51 @@ void TestSharpPictures::picturesFollowTheWindowToAnotherScreen()
 
     showOn(form, screenWithRatio(1.0));
     QVERIFY(containsExactly(scissors->grab().toImage(), committedButtonPicture(Hand::Scissors)));
+}
+
+void TestSharpPictures::revealsAreReadForTheScreensRatio_data()
+{
+    picturesAreDrawnForTheScreensRatio_data();
+}
+
+// A reveal picture larger than the box is read at the box's device pixels, so
+// that it is as sharp as the screen can show it, and shown pixel for pixel.
+void TestSharpPictures::revealsAreReadForTheScreensRatio()
+{
+    QFETCH(qreal, ratio);
+    QTemporaryDir folder;
+    const QString playedIn = QDir::currentPath();
+    QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+    // Larger than the box at any ratio here, with detail down to the pixel.
+    QImage picture(600, 540, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 2 == 0 ? 40 : 220));
+    }
+    for (const char *name : {"pugno.bmp", "forbici.bmp", "carta.bmp"})
+        QVERIFY(picture.save(QString::fromLatin1(name), "BMP"));
+
+    tavrolo::test::ListRandom draws({0.1});
+    tavrolo::test::RecordedWarnings warnings;
+    Form1 form(Form1Setup {
+        QStringLiteral(TAVROLO_PICTURE_HELPER), &draws, &warnings, tavrolo::test::patientDeadlineMilliseconds});
+    auto *image = form.findChild<QLabel *>(QStringLiteral("Image1"));
+    tavrolo::test::MessageBoxCloser closer;
+    QPixmap held;
+    QImage shown;
+    closer.whileOpen = [&] {
+        held = image->pixmap();
+        shown = image->grab(image->contentsRect()).toImage();
+    };
+    showOn(form, screenWithRatio(ratio));
+    QTRY_COMPARE_WITH_TIMEOUT(closer.closed, 1, 20000);
+    form.close();
+    QVERIFY(QDir::setCurrent(playedIn));
+
+    QCOMPARE(warnings.str(), std::string());
+    QCOMPARE(held.size(), image->contentsRect().size() * ratio);
+    if (ratio == std::floor(ratio))
+        QVERIFY2(containsExactly(shown, held.toImage()), "the box shows its picture rescaled");
 }
 
 QTEST_MAIN(TestSharpPictures)
