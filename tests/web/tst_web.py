@@ -25,6 +25,7 @@ import re
 import shutil
 import signal
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -99,6 +100,16 @@ def assemble(folder, hooks=True, changed=None):
     assemblesite.write(site, pathlib.Path(folder))
     if changed:
         shutil.rmtree(staged)
+
+
+def write_bitmap_of_one_colour(path, width, height, colour):
+    """A 24-bit bitmap file of `width` x `height` pixels, all of `colour` (red, green, blue)."""
+    row = bytes(reversed(colour)) * width
+    row += bytes(-len(row) % 4)
+    pixels = row * height
+    header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 14 + 40)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0)
+    pathlib.Path(path).write_bytes(header + info + pixels)
 
 
 def cache_name_in(folder):
@@ -272,6 +283,28 @@ class WebTest(unittest.TestCase):
         page.press("Escape")
         page.wait_for(f"!{BOX_OPEN}")
         self.assertIsNone(page.evaluate(SHOWN_HAND), "nameless between turns")
+
+    def test_a_picture_fills_the_box_whatever_its_size(self):
+        """The reveal's picture is stretched to the box's inside, all of it: a
+        picture of one colour leaves none of the box's own showing."""
+        colour = (200, 40, 90)
+        for width, height in ((4, 3), (131, 117), (400, 100)):
+            with self.subTest(size=f"{width} x {height}"):
+                folder = self.site()
+                write_bitmap_of_one_colour(os.path.join(folder, "pugno.bmp"), width, height, colour)
+                page = self.load(self.serve(folder).address, "?draws=0.1")
+                page.wait_for(BOX_OPEN, seconds=30)
+                others, pixels = page.evaluate(f"""(() => {{
+                    const canvas = document.getElementById("Image1");
+                    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+                    const wanted = {list(colour)};
+                    let others = 0;
+                    for (let at = 0; at < data.length; at += 4)
+                        others += wanted.some((value, channel) => Math.abs(data[at + channel] - value) > 2) ? 1 : 0;
+                    return [others, data.length / 4]; }})()""")
+                self.assertEqual(page.evaluate("tavroloTest.warnings"), [])
+                self.assertGreater(pixels, 0)
+                self.assertEqual(others, 0, f"{others} of the box's {pixels} pixels are not the picture's colour")
 
     def test_hostile_files_give_the_games_own_hand(self):
         the_picture = "the picture"
