@@ -36,6 +36,7 @@ import urllib.request
 import engines
 from engines import CannotDo
 import lighthouse
+import pngpixels
 import siteserver
 from siteserver import NginxServed
 
@@ -305,6 +306,39 @@ class WebTest(unittest.TestCase):
                 self.assertEqual(page.evaluate("tavroloTest.warnings"), [])
                 self.assertGreater(pixels, 0)
                 self.assertEqual(others, 0, f"{others} of the box's {pixels} pixels are not the picture's colour")
+
+    def test_the_pressed_choice_shows_its_hand_shaded(self):
+        """Pressed, a choice button shows its hand darker than released, in the
+        middle of its face where the frame does not reach: each pixel no
+        lighter, and each that is not black already darker."""
+        page = self.load(self.serve().address, "?driven")  # no clock: no box comes over the buttons
+        shots = tempfile.mkdtemp(prefix="tavrolo-shots-")
+        self.addCleanup(shutil.rmtree, shots, True)
+
+        def shown(name):
+            path = os.path.join(shots, f"{name}.png")
+            wait_until_painted(page)
+            page.screenshot(path)
+            return pngpixels.read(path)
+
+        released = shown("released")
+        page.click("#Option2")
+        page.wait_for("document.querySelector('#Option2 input').checked")
+        pressed = shown("pressed")
+        left, top, width, height, ratio = page.evaluate("""(() => {
+            const face = document.getElementById("Option2").getBoundingClientRect();
+            return [face.left, face.top, face.width, face.height, devicePixelRatio]; })()""")
+        lighter = lit = darker = 0
+        for y in range(round((top + height / 4) * ratio), round((top + height * 3 / 4) * ratio)):
+            for x in range(round((left + width / 4) * ratio), round((left + width * 3 / 4) * ratio)):
+                was, now = released.at(x, y), pressed.at(x, y)
+                lighter += any(channel > before for channel, before in zip(now, was))
+                if sum(was) > 3 * 16:
+                    lit += 1
+                    darker += sum(now) < sum(was)
+        self.assertEqual(lighter, 0, "pixels lighter pressed than released")
+        self.assertGreater(lit, 0)
+        self.assertEqual(darker, lit, f"{lit - darker} of {lit} lit pixels not darker pressed")
 
     def test_hostile_files_give_the_games_own_hand(self):
         the_picture = "the picture"
