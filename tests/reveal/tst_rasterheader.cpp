@@ -112,6 +112,8 @@ void TestRasterHeader::claimedSize_data()
     row("JPEG with fill bytes before its frame", std::string(jpeg(640, 480, '\xc0')).insert(20, "\xff\xff"), true,
         {640, 480});
     row("JPEG with no marker where one must be", std::string(jpeg(640, 480, '\xc0')).replace(20, 1, "j"), false, {});
+    row("JPEG with an empty segment before its frame",
+        std::string("\xff\xd8\xff\xe1\0\2", 6) + jpeg(640, 480, '\xc0').substr(2), true, {640, 480});
     row("JPEG whose segment claims one byte", std::string("\xff\xd8\xff\xe0\0\1", 6) + jpeg(640, 480, '\xc0'), false,
         {});
     row("JPEG cut to its frame's width", jpeg(640, 480, '\xc0').substr(0, 29), true, {640, 480});
