@@ -872,72 +872,6 @@ void anyFolderKeepsItsPictures()
     }
 }
 
-// A bitmap file of one colour, `size` pixels, 24 bits a pixel.
-void writeBitmapOfOneColour(const fs::path &file, SIZE size, COLORREF colour)
-{
-    const auto rowBytes = static_cast<std::uint32_t>((size.cx * 3 + 3) / 4 * 4);
-    const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(size.cy);
-    std::string bytes = "BM";
-    const auto put = [&](std::uint32_t value, int count) {
-        for (int byte = 0; byte < count; ++byte)
-            bytes.push_back(static_cast<char>(value >> (8 * byte) & 0xffU));
-    };
-    put(14 + 40 + pixelBytes, 4);
-    put(0, 4);
-    put(14 + 40, 4);
-    put(40, 4);
-    put(static_cast<std::uint32_t>(size.cx), 4);
-    put(static_cast<std::uint32_t>(size.cy), 4);
-    put(1, 2);
-    put(24, 2);
-    for (int field = 0; field < 6; ++field)
-        put(0, 4);
-    std::string row;
-    for (LONG x = 0; x < size.cx; ++x)
-        row += {static_cast<char>(GetBValue(colour)), static_cast<char>(GetGValue(colour)),
-            static_cast<char>(GetRValue(colour))};
-    row.resize(rowBytes, '\0');
-    for (LONG y = 0; y < size.cy; ++y)
-        bytes += row;
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// The reveal's picture is stretched to the inside of the box's border, all
-// of it, whatever its own size: a picture of one colour leaves none of the
-// box's own showing.
-void aPictureFillsTheBoxWhateverItsSize()
-{
-    constexpr COLORREF colour = RGB(200, 40, 90);
-    for (const SIZE size : {SIZE {4, 3}, SIZE {131, 117}, SIZE {400, 100}}) {
-        const std::string row = std::to_string(size.cx) + " x " + std::to_string(size.cy);
-        const Folder folder("tavrolo-one-colour");
-        for (const wchar_t *file : {L"pugno.bmp", L"forbici.bmp", L"carta.bmp"})
-            writeBitmapOfOneColour(file, size, colour);
-        PlayOptions options;
-        std::optional<Pixels> shown;
-        options.atBox = [&](Form1 &form, int code) {
-            if (code == HCBT_ACTIVATE && !shown) {
-                const HWND image1 = GetDlgItem(form.handle(), Form1::Image1Id);
-                UpdateWindow(image1);
-                shown = screenshot(image1);
-            }
-            return false;
-        };
-        const Played played = play({0.1}, 1, options);
-        checks.compare(played.warnings, std::string(), row + ": warnings");
-        checks.verify(shown.has_value() && !shown->values.empty(), row + ": the box was seen");
-        if (!shown)
-            continue;
-        const auto alike
-            = [](std::uint32_t pixel, std::uint32_t wanted) { return std::abs(int(pixel) - int(wanted)) <= 2; };
-        const auto others = std::count_if(shown->values.begin(), shown->values.end(), [&](std::uint32_t pixel) {
-            return !alike(pixel >> 16 & 0xffU, GetRValue(colour)) || !alike(pixel >> 8 & 0xffU, GetGValue(colour))
-                || !alike(pixel & 0xffU, GetBValue(colour));
-        });
-        checks.compare(others, std::ptrdiff_t {0}, row + ": pixels of the box not the picture's colour");
-    }
-}
-
 // The helper reads a request whole however long a path Windows allows:
 // 32,767 UTF-16 units, here each three bytes in WTF-8 but for a lone
 // surrogate's; and refuses one longer, rather than cutting it short.
@@ -1001,6 +935,42 @@ std::string bitmapFile(std::int32_t width, std::int32_t height, bool headerOnly 
     if (!headerOnly)
         file.append(pixelBytes, '\x40');
     return file;
+}
+
+// The reveal's picture is stretched to the inside of the box's border, all
+// of it, whatever its own size: a picture of one colour leaves none of the
+// box's own showing.
+void aPictureFillsTheBoxWhateverItsSize()
+{
+    constexpr COLORREF colour = RGB(0x40, 0x40, 0x40); // bitmapFile()'s
+    for (const SIZE size : {SIZE {4, 3}, SIZE {131, 117}, SIZE {400, 100}}) {
+        const std::string row = std::to_string(size.cx) + " x " + std::to_string(size.cy);
+        const Folder folder("tavrolo-one-colour");
+        for (const wchar_t *file : {L"pugno.bmp", L"forbici.bmp", L"carta.bmp"})
+            std::ofstream(file, std::ios::binary) << bitmapFile(size.cx, size.cy);
+        PlayOptions options;
+        std::optional<Pixels> shown;
+        options.atBox = [&](Form1 &form, int code) {
+            if (code == HCBT_ACTIVATE && !shown) {
+                const HWND image1 = GetDlgItem(form.handle(), Form1::Image1Id);
+                UpdateWindow(image1);
+                shown = screenshot(image1);
+            }
+            return false;
+        };
+        const Played played = play({0.1}, 1, options);
+        checks.compare(played.warnings, std::string(), row + ": warnings");
+        checks.verify(shown.has_value() && !shown->values.empty(), row + ": the box was seen");
+        if (!shown)
+            continue;
+        const auto alike
+            = [](std::uint32_t pixel, std::uint32_t wanted) { return std::abs(int(pixel) - int(wanted)) <= 2; };
+        const auto others = std::count_if(shown->values.begin(), shown->values.end(), [&](std::uint32_t pixel) {
+            return !alike(pixel >> 16 & 0xffU, GetRValue(colour)) || !alike(pixel >> 8 & 0xffU, GetGValue(colour))
+                || !alike(pixel & 0xffU, GetBValue(colour));
+        });
+        checks.compare(others, std::ptrdiff_t {0}, row + ": pixels of the box not the picture's colour");
+    }
 }
 
 void revealPictureBounds()
