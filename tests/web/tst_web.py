@@ -215,6 +215,10 @@ class WebTest(unittest.TestCase):
                 self.assertEqual(places.pop("client"), [413, 330])
                 self.assertEqual({name: tuple(place) for name, place in places.items()}, FORM1)
                 self.assertEqual(page.evaluate("devicePixelRatio"), ratio)
+                # The picture box holds a pixel for each of the screen's inside its border, so a reveal is sharp.
+                self.assertEqual(page.evaluate("[Image1.width, Image1.height]"),
+                                 page.evaluate("""[Math.round(Image1.clientWidth * devicePixelRatio),
+                                     Math.round(Image1.clientHeight * devicePixelRatio)]"""))
                 # Made in Form1's order; Tab and the arrows meet Option1 first.
                 self.assertEqual(page.evaluate("[...document.querySelectorAll('#Form1 [id]')].map((e) => e.id)"),
                                  ["pb1", "Option1", "Option2", "Option3", "Image1", "Label1"])
