@@ -973,6 +973,30 @@ void aPictureFillsTheBoxWhateverItsSize()
     }
 }
 
+// A reveal picture larger than the box is read at the box's device pixels on
+// every screen scale, so that it is as sharp as the screen can show it.
+void revealsAreReadForTheScale()
+{
+    const Folder folder("tavrolo-large-pictures");
+    for (const wchar_t *file : {L"pugno.bmp", L"forbici.bmp", L"carta.bmp"})
+        std::ofstream(file, std::ios::binary) << bitmapFile(600, 540);
+    PlayOptions options;
+    SIZE held {};
+    SIZE inside {};
+    options.atBox = [&](Form1 &form, int code) {
+        if (code == HCBT_CREATEWND) {
+            held = form.image1PictureSize();
+            inside = tavrolo::test::clientSize(GetDlgItem(form.handle(), Form1::Image1Id));
+        }
+        return false;
+    };
+    const Played played = play({0.1}, 1, options);
+    checks.compare(played.warnings, std::string(), "warnings");
+    checks.compare(describe({0, 0, held.cx, held.cy}), describe({0, 0, inside.cx, inside.cy}),
+        "the picture held, against the box's inside, in device pixels at " + std::to_string(expectedDpi)
+            + " dots per inch");
+}
+
 void revealPictureBounds()
 {
     const Folder folder("tavrolo-bad-pictures");
@@ -1623,6 +1647,7 @@ int main(int argc, char **argv)
             {"anyFolderKeepsItsPictures", anyFolderKeepsItsPictures},
             {"aPictureFillsTheBoxWhateverItsSize", aPictureFillsTheBoxWhateverItsSize},
             {"revealPictureBounds", revealPictureBounds},
+            {"revealsAreReadForTheScale", revealsAreReadForTheScale},
             {"hostileFilesCannotFreezeOrSwellTheGame", hostileFilesCannotFreezeOrSwellTheGame},
             {"keptPicturesNeedNoHelper", keptPicturesNeedNoHelper},
             {"aRewrittenPictureIsShownNew", aRewrittenPictureIsShownNew},

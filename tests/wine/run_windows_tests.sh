@@ -60,7 +60,7 @@ for dpi in 144 192; do
     "$wine/wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
     "$wine/wineserver" -k # the screen's scale is read when wine starts
     "$wine/wineserver" -w
-    for case in windowAndControls buttonsDrawnForTheScale; do
+    for case in windowAndControls buttonsDrawnForTheScale revealsAreReadForTheScale; do
         passes "$wine/wine64" "$build/tests/win32/tst_win32form.exe" $dpi $case 2>&1 || status=1
     done
 done
