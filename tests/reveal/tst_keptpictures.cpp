@@ -78,6 +78,7 @@ void TestKeptPictures::keptWhileTheStampStays_data()
     FileStamp servedAnew = served;
     servedAnew.tag = "\"5bc-61e1a3c0\"";
     const FileStamp taggedOnly {.tag = served.tag};
+    const FileStamp timedOnly {.modifiedNs = served.modifiedNs, .changedNs = served.changedNs};
     const FileStamp servedWithNoValidator {};
 
     // clang-format off
@@ -96,6 +97,7 @@ void TestKeptPictures::keptWhileTheStampStays_data()
     QTest::newRow("served, unchanged")                  << served                << served                << true;
     QTest::newRow("served with another entity tag")     << served                << servedAnew            << false;
     QTest::newRow("served with an entity tag alone")    << taggedOnly            << taggedOnly            << true;
+    QTest::newRow("served with a time alone")           << timedOnly             << timedOnly             << true;
     QTest::newRow("served with no validator")           << servedWithNoValidator << servedWithNoValidator << false;
     // clang-format on
 }
