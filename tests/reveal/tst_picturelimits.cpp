@@ -56,9 +56,9 @@ void TestPictureLimits::aPictureMayTakeSixteenMebibytes_data()
     // At four bytes a pixel.
     QTest::newRow("2048 x 2048: 16 MiB") << qint64 {2048} << qint64 {2048} << false;
     QTest::newRow("2048 x 2049") << qint64 {2048} << qint64 {2049} << true;
-    QTest::newRow("one row of 4 Mi pixels") << qint64 {4 * 1024 * 1024} << qint64 {1} << false;
-    QTest::newRow("one row of 4 Mi pixels and one") << qint64 {4 * 1024 * 1024 + 1} << qint64 {1} << true;
-    QTest::newRow("one column of 4 Mi pixels and one") << qint64 {1} << qint64 {4 * 1024 * 1024 + 1} << true;
+    QTest::newRow("one row of 4 Mi pixels") << qint64 {4LL * 1024 * 1024} << qint64 {1} << false;
+    QTest::newRow("one row of 4 Mi pixels and one") << qint64 {4LL * 1024 * 1024 + 1} << qint64 {1} << true;
+    QTest::newRow("one column of 4 Mi pixels and one") << qint64 {1} << qint64 {4LL * 1024 * 1024 + 1} << true;
     QTest::newRow("the most a header can claim") << qint64 {0xffffffff} << qint64 {0xffffffff} << true;
     QTest::newRow("no rows") << qint64 {2048} << qint64 {0} << false;
     QTest::newRow("no columns") << qint64 {0} << qint64 {2048} << false;

@@ -43,6 +43,8 @@ class TestRevealPolicy : public QObject {
 private slots:
     void helperEndsAreToldInThePlayersWords_data();
     void helperEndsAreToldInThePlayersWords();
+    void anAnswerIsBelievedWholeFromAHelperThatDecoded_data();
+    void anAnswerIsBelievedWholeFromAHelperThatDecoded();
     void aRevealAsksAHelperOncePerUnchangedFile();
     void whatSaysNothingOfTheFileIsNotKept();
     void aHelperWithoutItsWallsSaysNothingOfTheFile_data();
@@ -76,6 +78,52 @@ void TestRevealPolicy::helperEndsAreToldInThePlayersWords()
     QFETCH(QString, reason);
     const std::string_view told = reveal::reasonForEnd(end, status);
     QVERIFY2(QString::fromUtf8(told.data(), qsizetype(told.size())).contains(reason), told.data());
+}
+
+void TestRevealPolicy::anAnswerIsBelievedWholeFromAHelperThatDecoded_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<HelperEnd>("end");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QSize>("picture"); // none: refused
+    QTest::addColumn<QString>("failure");
+
+    const auto answerOf = [](reveal::PictureSize picture, std::int64_t moreBytes = 0) {
+        const std::string header = reveal::answerHeader(picture);
+        const auto bytes = static_cast<qsizetype>(std::int64_t {picture.width} * picture.height * 4 + moreBytes);
+        return QByteArray::fromStdString(header) + QByteArray(bytes, '\x7f');
+    };
+    const QByteArray whole = answerOf(box);
+    // clang-format off
+    QTest::newRow("the box's size, decoded")            << whole            << HelperEnd::Exited  << 0 << QSize(131, 117) << "";
+    QTest::newRow("smaller than the box, decoded")      << answerOf({20, 10}) << HelperEnd::Exited << 0 << QSize(20, 10) << "";
+    QTest::newRow("one byte short")                     << whole.chopped(1) << HelperEnd::Exited  << 0 << QSize() << "not a whole picture";
+    QTest::newRow("one byte more than the box holds")   << answerOf(box, 1) << HelperEnd::Exited  << 0 << QSize() << "more than a picture the size of the box";
+    QTest::newRow("whole, with a file's status")        << whole            << HelperEnd::Exited  << int(Status::NotAPicture) << QSize() << "not a picture the game can read";
+    QTest::newRow("whole, then it crashed")             << whole            << HelperEnd::Crashed << 0 << QSize() << "crash";
+    QTest::newRow("whole, then its time ran out")       << whole            << HelperEnd::OutOfProcessorTime << 0 << QSize() << "longer than the picture helper may take";
+    QTest::newRow("nothing, not walled in")             << QByteArray()     << HelperEnd::Exited  << int(Status::NotConfined) << QSize() << "could not be read safely";
+    // clang-format on
+}
+
+// Only a helper that exited saying it decoded the file is believed, for a
+// whole answer no larger than the box; whatever else it wrote, the reason is
+// how it ended.
+void TestRevealPolicy::anAnswerIsBelievedWholeFromAHelperThatDecoded()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(HelperEnd, end);
+    QFETCH(int, status);
+    QFETCH(QSize, picture);
+    QFETCH(QString, failure);
+    const reveal::AnswerRead read = reveal::readAnswer(
+        std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())), box, end, status);
+    QCOMPARE(read.picture.has_value(), !picture.isEmpty());
+    if (read.picture)
+        QCOMPARE(QSize(int(read.picture->width), int(read.picture->height)), picture);
+    const QString told = QString::fromUtf8(read.failure.data(), qsizetype(read.failure.size()));
+    QVERIFY2(failure.isEmpty() ? told.isEmpty() : told.contains(failure), qPrintable(told));
+    QCOMPARE(read.aboutTheFile, status != int(Status::NotConfined));
 }
 
 // An unchanged file is asked of a helper once; a changed one, or the same one

@@ -33,6 +33,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include <fcntl.h>
 
@@ -62,7 +63,11 @@ struct Lead {
     std::string target;
     int access = -1; // O_RDONLY, O_WRONLY or O_RDWR
 
-    friend auto operator<=>(const Lead &, const Lead &) = default;
+    friend bool operator==(const Lead &, const Lead &) = default;
+    friend bool operator<(const Lead &left, const Lead &right)
+    {
+        return std::tie(left.target, left.access) < std::tie(right.target, right.access);
+    }
 };
 
 // A line of the descriptor's information in /proc, after its "Name:".
