@@ -88,9 +88,9 @@ void TestRevealPolicy::anAnswerIsBelievedWholeFromAHelperThatDecoded_data()
     QTest::addColumn<QSize>("picture"); // none: refused
     QTest::addColumn<QString>("failure");
 
-    const auto answerOf = [](reveal::PictureSize picture, std::int64_t moreBytes = 0) {
+    const auto answerOf = [](reveal::PictureSize picture, qsizetype moreBytes = 0) {
         const std::string header = reveal::answerHeader(picture);
-        const auto bytes = static_cast<qsizetype>(std::int64_t {picture.width} * picture.height * 4 + moreBytes);
+        const qsizetype bytes = qsizetype {picture.width} * picture.height * 4 + moreBytes;
         return QByteArray::fromStdString(header) + QByteArray(bytes, '\x7f');
     };
     const QByteArray whole = answerOf(box);
