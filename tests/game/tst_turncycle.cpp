@@ -58,6 +58,8 @@ private slots:
     void faultEndsTheTickAsAnError_data();
     void faultEndsTheTickAsAnError();
     void barStepOverflowIsAnError();
+    void aLabelThatHoldsNoNumberIsAnError_data();
+    void aLabelThatHoldsNoNumberIsAnError();
 };
 
 void TestTurnCycle::loadMakesTheStartUpSettings()
@@ -332,6 +334,32 @@ void TestTurnCycle::barStepOverflowIsAnError()
         32767);
     QVERIFY_THROWS_EXCEPTION(TurnCycleError, game.cycle.Timer1_Timer());
     QCOMPARE(game.cycle.barStep(), std::numeric_limits<std::int16_t>::max());
+}
+
+void TestTurnCycle::aLabelThatHoldsNoNumberIsAnError_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a number, then more") << "0x";
+    QTest::newRow("nothing") << "";
+    QTest::newRow("a space, then a number") << " 0";
+    QTest::newRow("a word") << "zero";
+}
+
+// The label is read back and converted at each of the outcome's tests: what
+// it gives back that is not a whole number is an error, and no box opens.
+void TestTurnCycle::aLabelThatHoldsNoNumberIsAnError()
+{
+    QFETCH(QString, caption);
+    Game game({drawsFist});
+    game.form.captionReadsAs = caption.toStdString();
+    tickWhile(game.cycle, game.form, [&] { return game.cycle.barStep() < 49; });
+    try {
+        game.cycle.Timer1_Timer();
+        QFAIL("the turn went on past a label that holds no number");
+    } catch (const TurnCycleError &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("which is not a number")), error.what());
+    }
+    QVERIFY(game.form.messages.empty());
 }
 
 QTEST_APPLESS_MAIN(TestTurnCycle)

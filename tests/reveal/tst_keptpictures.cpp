@@ -69,7 +69,11 @@ void TestKeptPictures::keptWhileTheStampStays_data()
     // may have left the same times.
     const FileStamp fineJustBefore = writtenBefore(fineGrainNs - millisecond, 1);
     const FileStamp fineBeforeTheGrain = writtenBefore(fineGrainNs + millisecond, 1);
+    const FileStamp fineAtTheGrain = writtenBefore(fineGrainNs, 1);
     const FileStamp wholeSecondsJustBefore = writtenBefore(second, second);
+    // Fine times, one of which fell on a whole second.
+    FileStamp fineOnASecond = wholeSecondsJustBefore;
+    fineOnASecond.changedNs += 1;
     const FileStamp wholeSecondsBeforeTheGrain = writtenBefore(wholeSecondsGrainNs + second, second);
     // A file a server gives, known by its validators: an entity tag, a time in whole seconds.
     const FileStamp served {.modifiedNs = readAt / second * second - 3600 * second,
@@ -90,7 +94,9 @@ void TestKeptPictures::keptWhileTheStampStays_data()
     QTest::newRow("its inode changed")                  << written               << linkedOrRenamed       << false;
     QTest::newRow("fine times, written within the grain") << fineJustBefore   << fineJustBefore        << false;
     QTest::newRow("fine times, written before the grain") << fineBeforeTheGrain << fineBeforeTheGrain  << true;
+    QTest::newRow("fine times, written the grain before") << fineAtTheGrain   << fineAtTheGrain        << false;
     QTest::newRow("whole seconds, written a second before") << wholeSecondsJustBefore << wholeSecondsJustBefore << false;
+    QTest::newRow("fine times, one on a second, a second before") << fineOnASecond << fineOnASecond     << true;
     QTest::newRow("whole seconds, written before the grain") << wholeSecondsBeforeTheGrain << wholeSecondsBeforeTheGrain << true;
     QTest::newRow("inode changed within the grain")     << changedJustBefore     << changedJustBefore     << false;
     QTest::newRow("times ahead of the clock")           << fromTheFuture         << fromTheFuture         << false;

@@ -59,6 +59,7 @@ void TestRevealPolicy::helperEndsAreToldInThePlayersWords_data()
     QTest::addColumn<QString>("reason");
 
     // clang-format off
+    QTest::newRow("the first known status") << HelperEnd::Exited            << int(Status::BadRequest)  << "did not understand the game's request";
     QTest::newRow("a file's own status")   << HelperEnd::Exited             << int(Status::NotAPicture) << "not a picture the game can read";
     QTest::newRow("not held to its limits") << HelperEnd::Exited            << int(Status::NotLimited)  << "could not be held to its limits";
     QTest::newRow("not walled in")         << HelperEnd::Exited             << int(Status::NotConfined) << "could not be read safely on this system";

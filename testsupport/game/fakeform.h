@@ -37,6 +37,7 @@ public:
     std::function<void()> onMessage; // runs while the box is "open"
     std::string folder = "/home/ada/partite";
     bool barReadsBack = true; // false: the bar never reads back what was set
+    std::optional<std::string> captionReadsAs; // what the label gives back, if not what was set
     PixelSize imageSize {133, 119}; // Image1's inside, as the screen's pixels give it
     // What the turn cycle asked of the reader of reveal pictures.
     struct Readying {
@@ -58,7 +59,7 @@ public:
     void setTimerInterval(int milliseconds) override { interval = milliseconds; }
     void setTimerEnabled(bool enabled) override { timerEnabled = enabled; }
     void setLabelCaption(const std::string &text) override { caption = text; }
-    [[nodiscard]] std::string labelCaption() const override { return caption; }
+    [[nodiscard]] std::string labelCaption() const override { return captionReadsAs.value_or(caption); }
     [[nodiscard]] bool optionValue(ChoiceButton button) const override { return pressed == button; }
 
     [[nodiscard]] PixelSize imagePixels() const override { return imageSize; }
