@@ -84,5 +84,5 @@ if [ "$status" -ne 0 ]; then
         "(its log: $work/prepare.log)" >&2
     exit 1
 fi
-grep -E '^Installing: ' "$work/prepare.log" | sed 's/^/    /' || true
+grep -E '^(Installing|prepare): ' "$work/prepare.log" | sed 's/^/    /' || true
 say "a new Debian root installed and built all that the commands need"
