@@ -22,7 +22,10 @@ HANDS = ["Pugno", "Forbici", "Carta"]  # in screen order
 OUTCOME_FOR_FIST = {"Pugno": "Pari", "Forbici": "Hai Vinto", "Carta": "Hai Perso"}
 
 
-def wait_for(what, condition, timeout=10.0):
+# Not a deadline of the game's: what a busy machine meets, where a sanitized
+# game beside the other tests on one core took more than ten seconds to
+# reach the bus.
+def wait_for(what, condition, timeout=60.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = condition()
