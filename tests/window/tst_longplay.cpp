@@ -37,8 +37,19 @@
 
 #include <fcntl.h>
 
+// Built with the address sanitizer: GCC says so by __SANITIZE_ADDRESS__,
+// Clang (before its 17th version) only by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator keeps its own count; GCC ships no header for it.
+#define TAVROLO_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVROLO_ADDRESS_SANITIZER
+#endif
+#endif
+
+#if defined(TAVROLO_ADDRESS_SANITIZER)
+// The sanitizer's allocator keeps its own count (glibc's mallinfo2() gives it
+// none); GCC ships no header for it.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes(); // NOLINT(bugprone-reserved-identifier)
 #else
 #include <malloc.h>
@@ -49,7 +60,7 @@ namespace {
 // Bytes the program holds on the heap now, whichever allocator is in use.
 std::size_t heapInUse()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVROLO_ADDRESS_SANITIZER)
     return __sanitizer_get_current_allocated_bytes();
 #else
     return mallinfo2().uordblks;
