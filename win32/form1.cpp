@@ -159,7 +159,10 @@ void Form1::createWindow(HINSTANCE instance)
 void Form1::createControls()
 {
     // The controls, in the order the layout creates them (Timer1 is m_timer1, made first).
-    m_pb1.emplace(createControl(PROGRESS_CLASSW, WS_VISIBLE | WS_GROUP, Pb1Id));
+    const HWND bar = createControl(PROGRESS_CLASSW, WS_VISIBLE | WS_GROUP, Pb1Id);
+    // A progress bar draws no text, but assistive tools name it by it.
+    SetWindowTextW(bar, widen(assistivetexts::barName).c_str());
+    m_pb1.emplace(bar);
     // One group of push-like radio buttons, the first in the tab order taking the group's one tab stop.
     constexpr DWORD choiceStyle = WS_VISIBLE | BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_BITMAP;
     for (const ChoiceButton button : layout::choiceButtonsAsMade) {

@@ -632,9 +632,10 @@ void namedToAssistiveTools()
             checks.compare(option.role, long {ROLE_SYSTEM_RADIOBUTTON}, which + " role");
             checks.compare((option.state & STATE_SYSTEM_CHECKED) != 0, id == Form1::Option1Id, which + " checked");
         }
+        const Accessible bar = readAccessible(GetDlgItem(form.handle(), Form1::Pb1Id));
+        checks.compare(bar.name, std::string(tavrolo::assistivetexts::barName), "the bar's name");
         if (rolesKnown)
-            checks.compare(readAccessible(GetDlgItem(form.handle(), Form1::Pb1Id)).role, long {ROLE_SYSTEM_PROGRESSBAR},
-                "the bar's role");
+            checks.compare(bar.role, long {ROLE_SYSTEM_PROGRESSBAR}, "the bar's role");
 
         const Accessible window = readAccessible(form.handle());
         checks.compare(window.name, std::string("Form1"), "the window's name");
