@@ -187,7 +187,7 @@ void TurnCycle::judgeTurn()
     }
 }
 
-// Loading the empty name gives no picture: the box is emptied.
+// The box is given no picture: it is emptied.
 void TurnCycle::clearImage()
 {
     m_form.setImagePicture(nullptr);
