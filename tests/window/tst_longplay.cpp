@@ -98,12 +98,12 @@ std::map<int, Lead> descriptorsOf(const std::string &process)
     std::map<int, Lead> leads;
     std::error_code unlisted;
     for (const auto &entry : std::filesystem::directory_iterator("/proc/" + process + "/fd", unlisted)) {
+        const int number = std::stoi(entry.path().filename().string());
         std::error_code unread;
         const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), unread);
-        const std::string flags = fdInfo(process, std::stoi(entry.path().filename().string()), "flags:");
+        const std::string flags = fdInfo(process, number, "flags:");
         if (!unread && !flags.empty())
-            leads.emplace(std::stoi(entry.path().filename().string()),
-                Lead {target.string(), static_cast<int>(std::stol(flags, nullptr, 8) & O_ACCMODE)});
+            leads.emplace(number, Lead {target.string(), static_cast<int>(std::stol(flags, nullptr, 8) & O_ACCMODE)});
     }
     return leads;
 }
