@@ -32,6 +32,15 @@ inline constexpr int cpuSeconds = 1;
 // How long the game waits for an answer once it has asked.
 inline constexpr int deadlineMilliseconds = 500;
 
+// How long a reader of pictures (a helper, or the page's worker) still
+// starting when a reveal needs it may take to become ready: as long again as
+// the deadline in force (the game's, or a test's). One not ready by then was
+// not started, which says nothing of the file: nothing is kept of it.
+constexpr int startBudgetMilliseconds(int deadlineInForce)
+{
+    return deadlineInForce;
+}
+
 // Whether a picture of that size would take more than a picture may. It
 // divides rather than multiplies: a header may claim sizes whose product
 // overflows.

@@ -82,6 +82,10 @@ template<typename Decoded> struct HelperGave {
     // False where no helper could be had: that says nothing of the file, is
     // not kept, and the next reveal tries again.
     bool aboutTheFile = true;
+    // The file as its reader found it, where the reading tells it (a server's
+    // answer gives the file's validators with the file): what is kept goes
+    // by this rather than by the look taken before.
+    std::optional<FileLook> readAs {};
 };
 
 // What each reveal file gave (`Decoded`: a picture or a failure, with a
@@ -89,6 +93,10 @@ template<typename Decoded> struct HelperGave {
 // stays and the box is the same, so that an unchanged file costs a helper once.
 template<typename Decoded> class RevealPolicy {
 public:
+    // Whether anything is kept of the file: only then is a costly look at it
+    // (a server's) worth taking before the reveal.
+    [[nodiscard]] bool keepsAny(const std::string &name) const { return m_kept.keepsAny(name); }
+
     // Whether revealing the file would need a helper: it may be read, and
     // nothing is kept of it.
     [[nodiscard]] bool needsHelper(const std::string &name, const FileLook &look, PictureSize box) const
@@ -118,8 +126,9 @@ public:
         if (const Decoded *unchanged = kept(name, look, box))
             return *unchanged;
         HelperGave<Decoded> gave = askHelper();
+        const FileLook &keptAs = gave.readAs ? *gave.readAs : look;
         if (gave.aboutTheFile)
-            m_kept.keep(name, look.stamp, look.atNs, Kept {box, gave.decoded});
+            m_kept.keep(name, keptAs.stamp, keptAs.atNs, Kept {box, gave.decoded});
         return std::move(gave.decoded);
     }
 

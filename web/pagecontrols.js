@@ -21,9 +21,11 @@ mergeInto(LibraryManager.library, {
         Module.page.layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar,
             pressedShade, pressedFrameWidth});
     },
-    // The reader's deadline in force: the game's, or a test's.
-    tavrolo_reveal_rules: function (deadline, pastTheDeadline, crashed) {
-        return Module.page.revealRules({deadline, pastTheDeadline, crashed});
+    tavrolo_reveal_deadline_in_force: function (gamesDeadline) {
+        return Module.page.revealDeadlineInForce(gamesDeadline);
+    },
+    tavrolo_set_reader_rules: function (deadline, startBudget, pastTheDeadline, crashed, notStarted) {
+        Module.page.setReaderRules({deadline, startBudget, pastTheDeadline, crashed, notStarted});
     },
     tavrolo_make_control: function (name, left, top, width, height, handName, picture, pressed) {
         Module.page.makeControl(UTF8ToString(name), {left, top, width, height}, UTF8ToString(handName),

@@ -1,7 +1,7 @@
 #include "pagereveal.h"
 
 #include "picturelimits.h"
-#include "revealpolicy.h"
+#include "printablequote.h"
 
 #include <array>
 #include <cmath>
@@ -15,6 +15,9 @@ namespace reveal = tavrolo::reveal;
 // none) and its time in milliseconds since 1970 (0 if none); both are left
 // out for a tag longer than the room given.
 extern "C" {
+// The reader's deadline in force: the game's, or a test's.
+int tavrolo_reveal_deadline_in_force(int gamesDeadline);
+void tavrolo_set_reader_rules(int deadline, int startBudget, int pastTheDeadline, int crashed, int notStarted);
 // Asks the server for the file's validators alone; 0 if no answer came.
 int tavrolo_look_at_file(const char *fileName, char *tag, int tagSize, double *modifiedMs);
 // Reads and decodes the file at that size: the bitmap's number, or 0 with the
@@ -35,39 +38,54 @@ constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
 // Room for an entity tag: a file whose tag is longer is told as giving no
 // validator at all, and is read at each reveal.
 constexpr std::size_t tagRoom = 1024;
+// The page's reader, as reveal.js starts it.
+constexpr std::string_view readerScript = "reveal-worker.js";
+
+std::int64_t nanoseconds(double milliseconds)
+{
+    return static_cast<std::int64_t>(std::llround(milliseconds)) * nanosecondsPerMillisecond;
+}
 
 // A file as its server tells it: its entity tag and its time, as both its times.
 tavrolo::FileStamp stampOf(const std::array<char, tagRoom> &tag, double modifiedMs)
 {
-    const auto modifiedNs = static_cast<std::int64_t>(std::llround(modifiedMs)) * nanosecondsPerMillisecond;
-    return {.modifiedNs = modifiedNs, .changedNs = modifiedNs, .tag = tag.data()};
+    return {.modifiedNs = nanoseconds(modifiedMs), .changedNs = nanoseconds(modifiedMs), .tag = tag.data()};
 }
 
 } // namespace
+
+PageReveal::PageReveal() : m_deadlineMilliseconds(tavrolo_reveal_deadline_in_force(reveal::deadlineMilliseconds))
+{
+    tavrolo_set_reader_rules(m_deadlineMilliseconds, reveal::startBudgetMilliseconds(m_deadlineMilliseconds),
+        static_cast<int>(ReaderEnd::PastTheDeadline), static_cast<int>(ReaderEnd::Crashed),
+        static_cast<int>(ReaderEnd::NotStarted));
+}
 
 std::string PageReveal::reasonFromPage(int failure) const
 {
     switch (failure) {
     case static_cast<int>(ReaderEnd::PastTheDeadline): return reveal::pastTheDeadline(m_deadlineMilliseconds);
     case static_cast<int>(ReaderEnd::Crashed): return std::string(reveal::reason(reveal::HelperFailure::Crashed));
+    case static_cast<int>(ReaderEnd::NotStarted):
+        return reveal::helperNotStarted(tavrolo::printableQuote(readerScript));
     default: return std::string(reveal::reasonForEnd(reveal::HelperEnd::Exited, failure));
     }
 }
 
-const PageReveal::Given *PageReveal::keptFor(const std::string &fileName, tavrolo::PixelSize size)
+reveal::FileLook PageReveal::lookAt(const std::string &fileName) const
 {
-    // Only a file something is kept of costs the server a look.
-    if (!m_kept.keepsAny(fileName))
-        return nullptr;
+    // A file first read tells its validators with it: only one kept is worth asking the server of first.
+    reveal::FileLook look;
+    if (!m_policy.keepsAny(fileName))
+        return look;
     std::array<char, tagRoom> tag {};
     double modifiedMs = 0;
-    if (tavrolo_look_at_file(fileName.c_str(), tag.data(), static_cast<int>(tag.size()), &modifiedMs) == 0)
-        return nullptr;
-    const Given *kept = m_kept.find(fileName, stampOf(tag, modifiedMs));
-    return kept != nullptr && kept->size == size ? kept : nullptr;
+    if (tavrolo_look_at_file(fileName.c_str(), tag.data(), static_cast<int>(tag.size()), &modifiedMs) != 0)
+        look.stamp = stampOf(tag, modifiedMs);
+    return look;
 }
 
-PageReveal::Given PageReveal::readAnew(const std::string &fileName, tavrolo::PixelSize size)
+reveal::HelperGave<PageReveal::Given> PageReveal::read(const std::string &fileName, tavrolo::PixelSize size) const
 {
     std::array<char, tagRoom> tag {};
     double modifiedMs = 0;
@@ -75,18 +93,19 @@ PageReveal::Given PageReveal::readAnew(const std::string &fileName, tavrolo::Pix
     int failure = 0;
     const int number = tavrolo_read_picture(fileName.c_str(), static_cast<int>(size.width),
         static_cast<int>(size.height), &failure, tag.data(), static_cast<int>(tag.size()), &modifiedMs, &readAtMs);
-    Given given {size, number > 0 ? std::make_shared<const PageBitmap>(number) : nullptr,
-        number > 0 ? std::string() : reasonFromPage(failure)};
-    // What the file gave, its reader's deadline or crash too, costs its reading once.
-    const auto readAtNs = static_cast<std::int64_t>(std::llround(readAtMs)) * nanosecondsPerMillisecond;
-    m_kept.keep(fileName, stampOf(tag, modifiedMs), readAtNs, given);
-    return given;
+    reveal::HelperGave<Given> gave;
+    if (number > 0)
+        gave.decoded.picture = std::make_shared<const PageBitmap>(number);
+    else
+        gave.decoded.failure = reasonFromPage(failure);
+    gave.aboutTheFile = number > 0 || failure != static_cast<int>(ReaderEnd::NotStarted);
+    gave.readAs = reveal::FileLook {.stamp = stampOf(tag, modifiedMs), .atNs = nanoseconds(readAtMs)};
+    return gave;
 }
 
 tavrolo::PictureLoad PageReveal::load(const std::string &fileName, tavrolo::Hand hand, tavrolo::PixelSize size)
 {
-    const Given *kept = keptFor(fileName, size);
-    const Given given = kept != nullptr ? *kept : readAnew(fileName, size);
+    const Given given = m_policy.reveal(fileName, lookAt(fileName), size, [&] { return read(fileName, size); });
     if (!given.picture)
         return {nullptr, given.failure};
     return {std::make_unique<PagePicture>(given.picture, hand), {}};

@@ -20,7 +20,6 @@ extern "C" {
 void tavrolo_describe(const char *title, const char *formDescription, const char *groupName, const char *barName);
 void tavrolo_lay_out(int clientWidth, int clientHeight, int buttonPictureWidth, int buttonPictureHeight,
     int boxBelowBar, int pressedShade, int pressedFrameWidth);
-int tavrolo_reveal_rules(int deadline, int pastTheDeadline, int crashed);
 void tavrolo_make_control(
     const char *name, int left, int top, int width, int height, const char *handName, const char *picture, int pressed);
 void tavrolo_set_bar(float max, float value);
@@ -55,8 +54,6 @@ WebForm::WebForm()
     tavrolo_describe(title.c_str(), description.c_str(), group.c_str(), bar.c_str());
     tavrolo_lay_out(layout::client.width, layout::client.height, layout::buttonPicture.width,
         layout::buttonPicture.height, layout::boxBelowBar, layout::pressedShade, layout::pressedFrameWidth);
-    m_reveal.setDeadline(tavrolo_reveal_rules(reveal::deadlineMilliseconds,
-        static_cast<int>(PageReveal::ReaderEnd::PastTheDeadline), static_cast<int>(PageReveal::ReaderEnd::Crashed)));
     // Timer1 has no element; pb1, the choice buttons as made, Image1, Label1.
     make("pb1", layout::pb1);
     for (const ChoiceButton button : layout::choiceButtonsAsMade) {

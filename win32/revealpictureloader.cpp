@@ -121,6 +121,8 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(
 }
 
 // The helper waiting for this reveal, or one started now; why none, if none.
+// CreateProcess returns with the helper made or not: there is no start to
+// wait for, so no start budget (picturelimits.h) to keep.
 RevealPictureLoader::Helper RevealPictureLoader::helperForTheReveal()
 {
     std::unique_ptr<PictureHelperProcess> waiting = std::move(m_waitingHelper);

@@ -113,7 +113,7 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(const std::string &name, r
         std::unique_ptr<HelperProcess> helper = std::move(m_waitingHelper);
         if (!helper || !helper->running())
             helper = std::make_unique<HelperProcess>(m_helperProgram);
-        if (!helper->waitForStarted(m_deadlineMilliseconds)) {
+        if (!helper->waitForStarted(reveal::startBudgetMilliseconds(m_deadlineMilliseconds))) {
             const std::string notStarted
                 = reveal::helperNotStarted(tavrolo::printableQuote(m_helperProgram.toStdString()));
             return reveal::HelperGave<Loaded> {{{}, notStarted}, false};

@@ -47,6 +47,7 @@ private slots:
     void anAnswerIsBelievedWholeFromAHelperThatDecoded();
     void aRevealAsksAHelperOncePerUnchangedFile();
     void whatSaysNothingOfTheFileIsNotKept();
+    void aReadingThatTellsTheFileKeepsByWhatItTold();
     void aHelperWithoutItsWallsSaysNothingOfTheFile_data();
     void aHelperWithoutItsWallsSaysNothingOfTheFile();
     void aRefusedFileNeedsNoHelper();
@@ -176,6 +177,29 @@ void TestRevealPolicy::whatSaysNothingOfTheFileIsNotKept()
     QVERIFY(!policy.needsHelper("pugno.bmp", look, box));
     QCOMPARE(policy.reveal("pugno.bmp", look, box, tooSlow).failure, "decoding it took longer than 500 ms");
     QCOMPARE(asked, 3);
+}
+
+// A file read before it is known (a server gives its validators with the
+// file) is kept by what its reading told, not by the empty look before it.
+void TestRevealPolicy::aReadingThatTellsTheFileKeepsByWhatItTold()
+{
+    reveal::RevealPolicy<Shown> policy;
+    const reveal::FileLook unknown;
+    const reveal::FileLook told = settledLook();
+    const auto read = [&] { return reveal::HelperGave<Shown> {{"picture", {}}, true, told}; };
+    QVERIFY(!policy.keepsAny("pugno.bmp"));
+    static_cast<void>(policy.reveal("pugno.bmp", unknown, box, read));
+    QVERIFY(policy.keepsAny("pugno.bmp"));
+    QVERIFY(!policy.needsHelper("pugno.bmp", told, box));
+    QVERIFY(policy.needsHelper("pugno.bmp", unknown, box));
+
+    // Read as it was being written: nothing is kept.
+    reveal::FileLook racy = told;
+    racy.stamp.modifiedNs = racy.atNs;
+    static_cast<void>(policy.reveal("carta.bmp", unknown, box, [&] {
+        return reveal::HelperGave<Shown> {{"picture", {}}, true, racy};
+    }));
+    QVERIFY(!policy.keepsAny("carta.bmp"));
 }
 
 void TestRevealPolicy::aHelperWithoutItsWallsSaysNothingOfTheFile_data()

@@ -147,11 +147,12 @@ class WebTest(unittest.TestCase):
             self.assertEqual(violations, [], "the Content-Security-Policy was broken")
             self.assertEqual(inline, 0, "no inline script")
 
-    def site(self, hooks=True, replacements=None):
-        """A folder with the site, files put in place of the pictures (None: left out)."""
+    def site(self, hooks=True, replacements=None, changed=None):
+        """A folder with the site, files put in place of the pictures (None: left out), text added to the
+        end of the files `changed` names."""
         folder = tempfile.mkdtemp(prefix="tavrolo-site-")
         self.addCleanup(shutil.rmtree, folder, True)
-        assemble(folder, hooks)
+        assemble(folder, hooks, changed)
         for name, source in (replacements or {}).items():
             os.remove(os.path.join(folder, name))
             if source is not None:
@@ -390,6 +391,19 @@ class WebTest(unittest.TestCase):
                         pass
                 else:
                     self.assertIn(the_picture, outcomes, "a picture shown where it must be refused")
+
+    def test_a_reader_that_cannot_start_says_nothing_of_the_file(self):
+        """A reader that breaks as it starts is not the file's fault: the player is told so, nothing is kept,
+        and the next reveal reads the file again."""
+        broken = self.site(changed={"reveal-worker.js": "\nthrow new Error('a reader that cannot start');\n"})
+        page = self.load(self.serve(broken).address, "?autoclose&draws=0.1,0.1")
+        page.wait_for("tavroloTest.boxes.length >= 2 && tavroloTest.boxes[1].closedAt", seconds=30)
+        # Said once, as every failure of a file is.
+        self.assertEqual([warning for warning in page.evaluate("tavroloTest.warnings") if "pugno.bmp" in warning],
+                         ['Tavrolo: cannot show "pugno.bmp" from the folder "' + page.evaluate("location.origin")
+                          + '/": the picture helper "reveal-worker.js" could not be started; showing the game\'s own'
+                          " picture of the hand instead."])
+        self.assertGreaterEqual(page.evaluate("tavroloTest.reads"), 2, "the second reveal took a kept failure")
 
     def test_a_long_game_loses_nothing(self):
         """Pictures that change every few turns (the samples, changed ones,

@@ -43,9 +43,9 @@ let keptForOffline = false;
 const page = {
     describe: (texts) => form.describe(texts),
     layOut: (layout) => form.layOut(layout),
-    revealRules: (rules) => {
-        revealRules = hooks?.deadline ? {...rules, deadline: hooks.deadline} : rules;
-        return revealRules.deadline;
+    revealDeadlineInForce: (gamesDeadline) => hooks?.deadline ?? gamesDeadline,
+    setReaderRules: (rules) => {
+        revealRules = rules;
     },
     makeControl: (name, place, handName, picture, pressed) => {
         form.makeControl(name, place, handName, picture, pressed);
@@ -68,6 +68,8 @@ const page = {
     prepareReveal: () => reveal.prepare(),
     lookAtFile: (fileName) => reveal.look(fileName),
     readPicture: async (fileName, width, height) => {
+        if (test)
+            test.reads = (test.reads ?? 0) + 1;
         const read = await reveal.read(fileName, width, height);
         return read.picture ? {...read, picture: form.addPicture(read.picture)} : read;
     },

@@ -8,7 +8,8 @@
 // Which file's picture is kept, and for how long, is the game's to decide
 // (pagereveal.cpp): this only fetches, reads and tells what the server said.
 
-// One worker, told ready once it has compiled its judge of files.
+// One worker, told ready once it has compiled its judge of files. (Its name
+// is the game's too, which names it in a warning.)
 class Reader {
     constructor() {
         this.worker = new Worker("reveal-worker.js");
@@ -51,8 +52,8 @@ function after(milliseconds, value) {
 }
 
 export class Reveal {
-    // `rules`: the game's deadline in milliseconds, and the failures it knows
-    // a reader's deadline and crash by.
+    // `rules`: the reader's deadline and start budget in milliseconds, and the
+    // failures the game knows a reader's deadline, crash and failed start by.
     constructor(rules) {
         this.rules = rules;
         this.reader = null;
@@ -82,22 +83,24 @@ export class Reveal {
     async read(name, width, height) {
         const readAt = Date.now();
         const reader = this.prepare();
-        // A reader still starting has as long again to become ready.
-        const state = await Promise.race([reader.ready, after(this.rules.deadline, "late")]);
+        // One that is not ready within its start budget, or broke as it started, was not started.
+        const state = await Promise.race([reader.ready, after(this.rules.startBudget, "late")]);
         if (state !== "ready")
-            return {...this.endReader(state === "late" ? "deadline" : "crashed"), validators: null, readAt};
+            return {...this.endReader(this.rules.notStarted), validators: null, readAt};
         let validators = null;
         const answer = await reader.ask({url: new URL(name, document.baseURI).href, width, height},
             this.rules.deadline, (told) => { validators = told; });
-        const given = answer.ended ? this.endReader(answer.ended)
+        const given = answer.ended
+            ? this.endReader(answer.ended === "deadline" ? this.rules.pastTheDeadline : this.rules.crashed)
             : answer.picture ? {picture: answer.picture} : {failure: answer.status};
         return {...given, validators, readAt};
     }
 
-    endReader(how) {
+    // Ends the reader, for `failure`; the next read starts another.
+    endReader(failure) {
         this.reader?.end();
         this.reader = null;
-        return {failure: how === "deadline" ? this.rules.pastTheDeadline : this.rules.crashed};
+        return {failure};
     }
 }
 
