@@ -2,9 +2,13 @@
 #define TAVROLO_GAME_FORMLAYOUT_H
 
 #include "hand.h"
+#include "pixelsize.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Form1 as every front end builds it: places and sizes in pixels at 96 dots per
@@ -34,6 +38,20 @@ inline constexpr Size client {413, 330};
 inline constexpr Place pb1 {24, 176, 361, 9};
 inline constexpr Place image1 {136, 32, 133, 119};
 inline constexpr Place label1 {32, 32, 41, 49};
+
+// Image1's fixed single border, this wide; its pictures fill what is inside.
+inline constexpr int image1Border = 1;
+
+// Image1's inside in the screen's own pixels, at `ratio` of them to a layout
+// pixel (the front end's device pixel ratio, read at each reveal): the size
+// its pictures are read at, so that they draw sharp.
+inline PixelSize image1Pixels(double ratio)
+{
+    const auto pixels = [ratio](int layoutPixels) {
+        return static_cast<std::uint32_t>(std::max(0L, std::lround((layoutPixels - 2 * image1Border) * ratio)));
+    };
+    return {pixels(image1.width), pixels(image1.height)};
+}
 
 constexpr std::size_t buttonIndex(ChoiceButton button)
 {

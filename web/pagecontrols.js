@@ -16,10 +16,10 @@ mergeInto(LibraryManager.library, {
         Module.page.describe({title: UTF8ToString(title), formDescription: UTF8ToString(formDescription),
             groupName: UTF8ToString(groupName), barName: UTF8ToString(barName)});
     },
-    tavrolo_lay_out: function (clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar,
-        pressedShade, pressedFrameWidth) {
-        Module.page.layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar,
-            pressedShade, pressedFrameWidth});
+    tavrolo_lay_out: function (clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, image1Border,
+        boxBelowBar, pressedShade, pressedFrameWidth) {
+        Module.page.layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, image1Border,
+            boxBelowBar, pressedShade, pressedFrameWidth});
     },
     tavrolo_reveal_deadline_in_force: function (gamesDeadline) {
         return Module.page.revealDeadlineInForce(gamesDeadline);
@@ -43,10 +43,8 @@ mergeInto(LibraryManager.library, {
     tavrolo_option_value: function (option) {
         return Module.page.optionValue(option) ? 1 : 0;
     },
-    tavrolo_image_pixels: function (width, height) {
-        const {width: across, height: down} = Module.page.imagePixels();
-        HEAP32[width >> 2] = across;
-        HEAP32[height >> 2] = down;
+    tavrolo_pixel_ratio: function () {
+        return Module.page.pixelRatio();
     },
     tavrolo_prepare_reveal: function () {
         Module.page.prepareReveal();
@@ -77,8 +75,8 @@ mergeInto(LibraryManager.library, {
     tavrolo_builtin_picture: function (handName, handNumber) {
         return Module.page.builtInPicture(UTF8ToString(handName), handNumber);
     },
-    tavrolo_show_picture: function (picture, handName) {
-        Module.page.showPicture(picture, UTF8ToString(handName));
+    tavrolo_show_picture: function (picture, handName, width, height) {
+        Module.page.showPicture(picture, UTF8ToString(handName), {width, height});
     },
     tavrolo_release_picture: function (picture) {
         Module.page.releasePicture(picture);

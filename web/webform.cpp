@@ -19,17 +19,17 @@ using tavrolo::Hand;
 extern "C" {
 void tavrolo_describe(const char *title, const char *formDescription, const char *groupName, const char *barName);
 void tavrolo_lay_out(int clientWidth, int clientHeight, int buttonPictureWidth, int buttonPictureHeight,
-    int boxBelowBar, int pressedShade, int pressedFrameWidth);
+    int image1Border, int boxBelowBar, int pressedShade, int pressedFrameWidth);
 void tavrolo_make_control(
     const char *name, int left, int top, int width, int height, const char *handName, const char *picture, int pressed);
 void tavrolo_set_bar(float max, float value);
 void tavrolo_set_timer(int interval, int enabled);
 void tavrolo_set_label(const char *caption);
 int tavrolo_option_value(int option);
-void tavrolo_image_pixels(int *width, int *height);
+double tavrolo_pixel_ratio();
 void tavrolo_prepare_reveal();
 int tavrolo_builtin_picture(const char *handName, int handNumber);
-void tavrolo_show_picture(int picture, const char *handName);
+void tavrolo_show_picture(int picture, const char *handName, int width, int height);
 void tavrolo_show_message(const char *title, const char *text, const char *computersHand);
 int tavrolo_current_folder(char *folder, int folderSize);
 }
@@ -53,7 +53,8 @@ WebForm::WebForm()
     const std::string title(tavrolo::productName);
     tavrolo_describe(title.c_str(), description.c_str(), group.c_str(), bar.c_str());
     tavrolo_lay_out(layout::client.width, layout::client.height, layout::buttonPicture.width,
-        layout::buttonPicture.height, layout::boxBelowBar, layout::pressedShade, layout::pressedFrameWidth);
+        layout::buttonPicture.height, layout::image1Border, layout::boxBelowBar, layout::pressedShade,
+        layout::pressedFrameWidth);
     // Timer1 has no element; pb1, the choice buttons as made, Image1, Label1.
     make("pb1", layout::pb1);
     for (const ChoiceButton button : layout::choiceButtonsAsMade) {
@@ -64,6 +65,7 @@ WebForm::WebForm()
     }
     make("Image1", layout::image1);
     make("Label1", layout::label1);
+    setImagePicture(nullptr); // empty, at its inside's pixels
 }
 
 void WebForm::setBarMax(float max)
@@ -111,10 +113,8 @@ bool WebForm::optionValue(ChoiceButton button) const
 
 tavrolo::PixelSize WebForm::imagePixels() const
 {
-    int width = 0;
-    int height = 0;
-    tavrolo_image_pixels(&width, &height);
-    return {static_cast<std::uint32_t>(std::max(0, width)), static_cast<std::uint32_t>(std::max(0, height))};
+    // Read at each reveal: a zoom, or the window moved to another screen, changes it.
+    return layout::image1Pixels(tavrolo_pixel_ratio());
 }
 
 void WebForm::prepareRevealReader(const std::vector<std::string> & /*fileNames*/, tavrolo::PixelSize /*size*/)
@@ -139,7 +139,9 @@ void WebForm::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 {
     const auto *shown = dynamic_cast<const PagePicture *>(picture.get());
     const std::string handName(shown != nullptr ? tavrolo::handName(shown->hand()) : std::string_view());
-    tavrolo_show_picture(shown != nullptr ? shown->number() : 0, handName.c_str());
+    const tavrolo::PixelSize inside = imagePixels();
+    tavrolo_show_picture(shown != nullptr ? shown->number() : 0, handName.c_str(), static_cast<int>(inside.width),
+        static_cast<int>(inside.height));
     // The picture shown before is let go with its last holder: this box, or the reveal that keeps it.
     m_shown = std::move(picture);
 }

@@ -430,7 +430,9 @@ bool Form1::optionValue(ChoiceButton button) const
 
 tavrolo::PixelSize Form1::imagePixels() const
 {
-    // Its client area is its inside, in device pixels.
+    // Its client area is its inside, in device pixels. Windows draws its
+    // border one device pixel wide at any scale, not the layout's border
+    // scaled (formlayout.h), so the inside is read rather than derived.
     RECT inside {};
     GetClientRect(m_image1, &inside);
     return {static_cast<std::uint32_t>(std::max(LONG {0}, inside.right)),

@@ -117,7 +117,7 @@ void Form1::createControls()
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setGeometry(toQRect(layout::image1));
     m_image1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_image1->setLineWidth(1);
+    m_image1->setLineWidth(layout::image1Border);
     m_image1->setScaledContents(true);
     m_image1->setAccessibleName(tr("Mano del computer"));
 
@@ -197,9 +197,7 @@ bool Form1::optionValue(ChoiceButton button) const
 
 tavrolo::PixelSize Form1::imagePixels() const
 {
-    const QSize inside = m_image1->contentsRect().size() * m_image1->devicePixelRatio();
-    return {static_cast<std::uint32_t>(std::max(0, inside.width())),
-        static_cast<std::uint32_t>(std::max(0, inside.height()))};
+    return layout::image1Pixels(m_image1->devicePixelRatio());
 }
 
 void Form1::prepareRevealReader(const std::vector<std::string> &fileNames, tavrolo::PixelSize size)

@@ -46,6 +46,9 @@ class Page:
     def heap(self):
         raise CannotDo("WebKitWebDriver does not measure the heap")
 
+    def rescale(self, width, height, scale):
+        raise CannotDo("WebKitWebDriver cannot set the device pixel ratio")
+
 
 class BridgePage(Page):
     def __init__(self, engine, number):
@@ -71,6 +74,10 @@ class BridgePage(Page):
 
     def screenshot(self, path):
         self.engine.call("screenshot", page=self.number, path=path)
+
+    def rescale(self, width, height, scale):
+        """The page's window at another size and device pixel ratio, as a zoom or another screen gives."""
+        self.engine.call("rescale", page=self.number, width=width, height=height, scale=scale)
 
     def accessibility(self):
         tree = self.engine.call("accessibility", page=self.number)

@@ -63,6 +63,9 @@ const operations = {
         pages.set(number, record);
         return number;
     },
+    async rescale({page, width, height, scale}) {
+        await pages.get(page).page.setViewport({width, height, deviceScaleFactor: scale});
+    },
     async goto({page, url}) {
         await pages.get(page).page.goto(url, {waitUntil: "load", timeout: 60000});
     },

@@ -18,11 +18,13 @@ globalThis.tavroloTestHooks = {
     deadline: Number(tavroloParameters.get("deadline")) || undefined,
 };
 
-// How many times the page asked its reader of pictures for a file.
+// How many times the page asked its reader of pictures for a file, and the last request ({url, width, height}).
 globalThis.tavroloReaderAsked = 0;
+globalThis.tavroloLastRequest = null;
 const tavroloPostMessage = Worker.prototype.postMessage;
 Worker.prototype.postMessage = function (...message) {
     globalThis.tavroloReaderAsked += 1;
+    globalThis.tavroloLastRequest = message[0];
     return tavroloPostMessage.apply(this, message);
 };
 

@@ -290,6 +290,33 @@ class WebTest(unittest.TestCase):
         page.wait_for(f"!{BOX_OPEN}")
         self.assertIsNone(page.evaluate(SHOWN_HAND), "nameless between turns")
 
+    def test_a_reveal_after_a_zoom_is_read_for_the_new_pixels(self):
+        """The page at scale 1, then 2 while it plays: the box's pixels double, and the next reveal is read
+        for them, so that it draws sharp."""
+        try:
+            page = self.open(width=800, height=600, scale=1)
+        except CannotDo as reason:
+            self.skipTest(str(reason))
+        self.load(self.serve().address, "?autoclose&draws=0.1,0.1,0.1", page=page)
+        read_for = "[Image1.width, Image1.height, tavroloLastRequest.width, tavroloLastRequest.height]"
+        inside = "[Math.round(Image1.clientWidth * devicePixelRatio), Math.round(Image1.clientHeight * devicePixelRatio)]"
+        page.wait_for("tavroloTest.boxes.length >= 1", seconds=30)
+        before = page.evaluate(read_for)
+        width, height = page.evaluate(inside)
+        self.assertEqual(before, [width, height, width, height], "the box's pixels, and the reveal read for them")
+        try:
+            page.rescale(800, 600, 2)
+        except CannotDo as reason:
+            self.skipTest(str(reason))
+        # A reveal under way as the scale changed may be read for the old pixels: the one after it is not.
+        boxes = page.evaluate("tavroloTest.boxes.length")
+        page.wait_for(f"tavroloTest.boxes.length >= {boxes + 2}", seconds=30)
+        self.assertEqual(page.evaluate("devicePixelRatio"), 2)
+        self.assertEqual(page.evaluate(read_for), [2 * pixels for pixels in before])
+        self.assertEqual(page.evaluate(read_for)[:2], page.evaluate(inside))
+        if os.environ.get("TAVROLO_WEB_SCREENSHOT"):
+            page.screenshot(os.environ["TAVROLO_WEB_SCREENSHOT"])
+
     def test_a_picture_fills_the_box_whatever_its_size(self):
         """The reveal's picture is stretched to the box's inside, all of it: a
         picture of one colour leaves none of the box's own showing."""

@@ -5,6 +5,17 @@
 
 import {siteFile} from "./sitefiles.js";
 
+// Calls `then` whenever the screen's pixel ratio changes: a zoom, or the
+// window moved to a screen of another density.
+function whenPixelRatioChanges(then) {
+    const watch = () => globalThis.matchMedia(`(resolution: ${globalThis.devicePixelRatio || 1}dppx)`)
+        .addEventListener("change", () => {
+            then();
+            watch();
+        }, {once: true});
+    watch();
+}
+
 export class Form {
     constructor(document) {
         this.document = document;
@@ -29,14 +40,15 @@ export class Form {
     // The client area's size, the buttons' pictures' size, the box's place
     // under the bar and the pressed look; on a screen narrower than the client
     // area, Form1 is scaled down whole, keeping its shape and places.
-    layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, boxBelowBar, pressedShade,
-        pressedFrameWidth}) {
+    layOut({clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, image1Border, boxBelowBar,
+        pressedShade, pressedFrameWidth}) {
         this.boxBelowBar = boxBelowBar;
         const style = this.document.documentElement.style;
         style.setProperty("--client-width", `${clientWidth}px`);
         style.setProperty("--client-height", `${clientHeight}px`);
         style.setProperty("--button-picture-width", `${buttonPictureWidth}px`);
         style.setProperty("--button-picture-height", `${buttonPictureHeight}px`);
+        style.setProperty("--image1-border", `${image1Border}px`);
         style.setProperty("--pressed-shade", `${pressedShade / 255}`);
         style.setProperty("--pressed-frame", `${pressedFrameWidth}px`);
         // Fitted as the page is first laid out and whenever its width changes:
@@ -70,7 +82,6 @@ export class Form {
             canvas.setAttribute("aria-hidden", "true");
             this.place(canvas, left, top, width, height);
             this.form.append(canvas);
-            this.fillWithPixels(canvas, width, height);
             this.image = canvas;
         } else if (name === "Label1") {
             const label = this.document.createElement("span");
@@ -99,13 +110,18 @@ export class Form {
         this.barMax = 0;
         this.barValue = 0;
         // Filled in the system's highlight colour (the bar's CSS colour), read
-        // again when forced colours come or go.
+        // again when forced colours come or go; its pixels, again when the
+        // screen's ratio changes (which empties the canvas and its pen).
         const takeColour = () => {
             this.barPen.fillStyle = getComputedStyle(bar).color;
             this.drawBar();
         };
         takeColour();
         globalThis.matchMedia("(forced-colors: active)").addEventListener("change", takeColour);
+        whenPixelRatioChanges(() => {
+            this.fillWithPixels(bar, place.width, place.height);
+            takeColour();
+        });
     }
 
     drawBar() {
@@ -154,11 +170,6 @@ export class Form {
             this.place(made, made.dataset.left - box.left, made.dataset.top - box.top, width, height);
     }
 
-    // Image1's inside in the screen's own pixels, which its canvas has.
-    imagePixels() {
-        return {width: this.image.width, height: this.image.height};
-    }
-
     // The maximum is told only when it changes.
     setBar(max, value) {
         if (this.barMax !== max) {
@@ -197,11 +208,14 @@ export class Form {
         this.pictures.delete(number);
     }
 
-    // Stretched to the box and named for the hand it shows; between turns the
-    // box is empty and nameless.
-    showPicture(number, hand) {
+    // Stretched to the box, whose canvas has the pixels the game gives (its
+    // inside's, in the screen's own), and named for the hand it shows; between
+    // turns the box is empty and nameless.
+    showPicture(number, hand, {width, height}) {
+        if (this.image.width !== width || this.image.height !== height)
+            Object.assign(this.image, {width, height});
         const context = this.image.getContext("2d");
-        context.clearRect(0, 0, this.image.width, this.image.height);
+        context.clearRect(0, 0, width, height);
         const source = this.pictures.get(number);
         if (!source) {
             this.image.removeAttribute("role");

@@ -64,7 +64,7 @@ const page = {
         form.setLabel(caption);
     },
     optionValue: (option) => form.optionValue(option),
-    imagePixels: () => form.imagePixels(),
+    pixelRatio: () => globalThis.devicePixelRatio || 1,
     prepareReveal: () => reveal.prepare(),
     lookAtFile: (fileName) => reveal.look(fileName),
     readPicture: async (fileName, width, height) => {
@@ -74,7 +74,7 @@ const page = {
         return read.picture ? {...read, picture: form.addPicture(read.picture)} : read;
     },
     builtInPicture: (hand) => form.builtInPicture(hand),
-    showPicture: (number, hand) => form.showPicture(number, hand),
+    showPicture: (number, hand, pixels) => form.showPicture(number, hand, pixels),
     releasePicture: (number) => form.releasePicture(number),
     showMessage: async (title, text, computersHand) => {
         test?.boxes.push({tick: test.ticks, title, text, at: performance.now(), fillingTickAt: test.tickStartedAt});
