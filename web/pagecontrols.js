@@ -81,9 +81,9 @@ mergeInto(LibraryManager.library, {
     tavrolo_release_picture: function (picture) {
         Module.page.releasePicture(picture);
     },
-    tavrolo_show_message: function (title, text, computersHand) {
+    tavrolo_show_message: function (title, text, announcement) {
         return Asyncify.handleAsync(async function () {
-            await Module.page.showMessage(UTF8ToString(title), UTF8ToString(text), UTF8ToString(computersHand));
+            await Module.page.showMessage(UTF8ToString(title), UTF8ToString(text), UTF8ToString(announcement));
         });
     },
     tavrolo_current_folder: function (folder, folderSize) {

@@ -30,7 +30,7 @@ double tavrolo_pixel_ratio();
 void tavrolo_prepare_reveal();
 int tavrolo_builtin_picture(const char *handName, int handNumber);
 void tavrolo_show_picture(int picture, const char *handName, int width, int height);
-void tavrolo_show_message(const char *title, const char *text, const char *computersHand);
+void tavrolo_show_message(const char *title, const char *text, const char *announcement);
 int tavrolo_current_folder(char *folder, int folderSize);
 }
 
@@ -148,12 +148,12 @@ void WebForm::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 
 void WebForm::showMessage(const std::string &text)
 {
-    // Said before the outcome, as the box opens: what the computer showed.
+    // Said as the box opens: what the computer showed, and the outcome.
     const auto *shown = dynamic_cast<const PagePicture *>(m_shown.get());
-    const std::string computersHand
-        = shown != nullptr ? tavrolo::assistivetexts::computersHand(shown->hand()) + "." : std::string();
+    const std::string announcement
+        = shown != nullptr ? tavrolo::assistivetexts::revealAnnouncement(shown->hand(), text) : text;
     const std::string title(tavrolo::productName);
-    tavrolo_show_message(title.c_str(), text.c_str(), computersHand.c_str());
+    tavrolo_show_message(title.c_str(), text.c_str(), announcement.c_str());
 }
 
 std::string WebForm::currentFolder() const

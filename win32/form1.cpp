@@ -500,7 +500,7 @@ void Form1::showMessage(const std::string &text)
     // What the picture box's new name tells MSAA clients, UI Automation
     // clients hear at once, with the outcome.
     if (m_pictureHand)
-        announce(m_image1, widen(assistivetexts::computersHand(*m_pictureHand) + ". " + text));
+        announce(m_image1, widen(assistivetexts::revealAnnouncement(*m_pictureHand, text)));
     // Owned by the window, so modal to it.
     MessageBoxW(m_window, widen(text).c_str(), widen(std::string(tavrolo::productName)).c_str(), MB_OK);
     boxPlace = nullptr;

@@ -58,11 +58,6 @@ QString spokenName(Hand hand)
     return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
-QString computersHand(Hand hand)
-{
-    return QString::fromStdString(tavrolo::assistivetexts::computersHand(hand));
-}
-
 // Room for the box's title, which a message box does not make by itself.
 void makeRoomForTheTitle(QMessageBox &box)
 {
@@ -119,7 +114,6 @@ void Form1::createControls()
     m_image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_image1->setLineWidth(layout::image1Border);
     m_image1->setScaledContents(true);
-    m_image1->setAccessibleName(tr("Mano del computer"));
 
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -224,9 +218,9 @@ void Form1::setImagePicture(std::unique_ptr<tavrolo::Picture> picture)
 {
     const auto *shown = dynamic_cast<const PixmapPicture *>(picture.get());
     m_image1->setPixmap(shown ? shown->pixmap() : QPixmap());
-    // A screen reader says which hand the box shows, while it shows one.
+    // Named for the hand it shows, while it shows one.
     m_shownHand = shown ? std::optional(shown->hand()) : std::nullopt;
-    m_image1->setAccessibleDescription(m_shownHand ? computersHand(*m_shownHand) : QString());
+    m_image1->setAccessibleName(m_shownHand ? spokenName(*m_shownHand) : QString());
 }
 
 std::string Form1::currentFolder() const
@@ -259,9 +253,10 @@ void Form1::showMessage(const std::string &text)
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(tavrolo::productName), QString::fromStdString(text),
         QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
-    // Read with the outcome: what the computer showed, which the box itself does not say.
+    // Read before the box's own text, the outcome.
     if (m_shownHand)
-        box.setAccessibleDescription(computersHand(*m_shownHand));
+        box.setAccessibleDescription(
+            QString::fromStdString(tavrolo::assistivetexts::handBeforeTheOutcome(*m_shownHand)));
     keepOneOkIcon(box);
     makeRoomForTheTitle(box);
     box.adjustSize();

@@ -125,12 +125,10 @@ class GameThroughAtSpi(unittest.TestCase):
         # The box says the outcome and, beside it, which hand the computer showed.
         texts = [n.name for n in named(box, pyatspi.ROLE_LABEL)]
         outcome = next(t for t in texts if t in OUTCOME_FOR_FIST.values())
-        prefix = "Il computer ha scelto "
-        self.assertTrue(box.description.startswith(prefix), box.description)
-        hand = box.description[len(prefix):]
+        # Its description, then its text: the words the page and the Windows program announce.
+        hand = image.name  # the picture box is named for the hand it shows
         self.assertIn(hand, HANDS)
-        self.assertEqual(image.description, box.description)  # the hand named is the one shown
-        self.assertEqual(outcome, OUTCOME_FOR_FIST[hand])
+        self.assertEqual(f"{box.description} {outcome}", f"Il computer ha scelto {hand}. {OUTCOME_FOR_FIST[hand]}")
 
         # Behind the modal box, an action on a choice changes nothing. The game
         # takes the bus's requests in turn, so once the OK that follows it has
@@ -144,7 +142,7 @@ class GameThroughAtSpi(unittest.TestCase):
         [bar] = named(window, pyatspi.ROLE_PROGRESS_BAR)
         wait_for("the next turn's first ticks", lambda: 0 < bar.queryValue().currentValue < 25, timeout=5)
         self.assertEqual(self.checked(window), ["Pugno"])
-        self.assertEqual(image.description, "")  # the box is empty again
+        self.assertEqual(image.name, "")  # the box is empty again
         self.assertIsNone(self.open_box())
 
 

@@ -233,10 +233,10 @@ export class Form {
     // The outcome box, under the bar, modal; resolves when it is closed by
     // OK, Enter or Escape. A screen reader says its name and description as
     // it opens, once: the title, then the computer's hand and the outcome.
-    showMessage(title, text, computersHand) {
+    showMessage(title, text, announcement) {
         const dialog = this.dialog;
         this.document.getElementById("outcome-title").textContent = title;
-        this.document.getElementById("outcome-hand").textContent = computersHand;
+        this.document.getElementById("outcome-announcement").textContent = announcement;
         this.document.getElementById("outcome-text").textContent = text;
         return new Promise((resolve) => {
             const ok = this.document.getElementById("outcome-ok");

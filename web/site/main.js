@@ -76,9 +76,9 @@ const page = {
     builtInPicture: (hand) => form.builtInPicture(hand),
     showPicture: (number, hand, pixels) => form.showPicture(number, hand, pixels),
     releasePicture: (number) => form.releasePicture(number),
-    showMessage: async (title, text, computersHand) => {
+    showMessage: async (title, text, announcement) => {
         test?.boxes.push({tick: test.ticks, title, text, at: performance.now(), fillingTickAt: test.tickStartedAt});
-        const closed = form.showMessage(title, text, computersHand);
+        const closed = form.showMessage(title, text, announcement);
         if (hooks?.autoclose)
             setTimeout(() => document.getElementById("outcome-ok").click(), 0);
         await closed;
