@@ -79,16 +79,41 @@ constexpr std::string_view buttonPictureName(ChoiceButton button)
 inline constexpr int pressedShade = 48;
 inline constexpr int pressedFrameWidth = 4;
 
+// The window's title, by which assistive tools name it too, and the
+// controls' names, which a toolkit and the tests know them by.
+inline constexpr std::string_view formTitle = "Form1";
+inline constexpr std::string_view timer1Name = "Timer1";
+inline constexpr std::string_view pb1Name = "pb1";
+inline constexpr std::string_view image1Name = "Image1";
+inline constexpr std::string_view label1Name = "Label1";
+
+constexpr std::string_view optionName(ChoiceButton button)
+{
+    constexpr std::array<std::string_view, 3> names {"Option1", "Option2", "Option3"};
+    return names.at(buttonIndex(button));
+}
+
 // The controls are made in this order: Timer1, pb1, the choice buttons in this
-// order, Image1, Label1. The Tab key and the arrow keys go through the choice
-// buttons in the opposite order, Option1 first.
+// order, Image1, Label1.
 inline constexpr std::array choiceButtonsAsMade {ChoiceButton::Option3, ChoiceButton::Option2, ChoiceButton::Option1};
 
-// The first button in the tab order takes the focus when Form1 first shows
-// and, as a platform does for a picture option button that takes the focus,
-// is pressed: a player who has not chosen by the first reveal still gets a
-// game rather than one that has stopped.
-inline constexpr ChoiceButton firstInTabOrder = choiceButtonsAsMade.back();
+// The Tab key and the arrow keys go through the choice buttons in this order,
+// the opposite of their making. The first takes the focus when Form1 first
+// shows and, as a platform does for a picture option button that takes the
+// focus, is pressed: a player who has not chosen by the first reveal still
+// gets a game rather than one that has stopped.
+inline constexpr std::array choiceButtonsInTabOrder {
+    ChoiceButton::Option1, ChoiceButton::Option2, ChoiceButton::Option3};
+inline constexpr ChoiceButton firstInTabOrder = choiceButtonsInTabOrder.front();
+
+// Where a button stands in the tab order, from 0.
+constexpr std::size_t tabPosition(ChoiceButton button)
+{
+    for (std::size_t position = 0; position < choiceButtonsInTabOrder.size(); ++position)
+        if (choiceButtonsInTabOrder.at(position) == button)
+            return position;
+    return choiceButtonsInTabOrder.size();
+}
 
 // The outcome box stands centred under the bar, this far below it, so that the
 // computer's hand stays in sight while the box is open.

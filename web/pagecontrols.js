@@ -12,9 +12,10 @@ mergeInto(LibraryManager.library, {
         HEAPF64[modifiedMs >> 3] = fits && lastModified ? Date.parse(lastModified) || 0 : 0;
         return fits;
     },
-    tavrolo_describe: function (title, formDescription, groupName, barName) {
-        Module.page.describe({title: UTF8ToString(title), formDescription: UTF8ToString(formDescription),
-            groupName: UTF8ToString(groupName), barName: UTF8ToString(barName)});
+    tavrolo_describe: function (title, heading, formDescription, groupName, barName) {
+        Module.page.describe({title: UTF8ToString(title), heading: UTF8ToString(heading),
+            formDescription: UTF8ToString(formDescription), groupName: UTF8ToString(groupName),
+            barName: UTF8ToString(barName)});
     },
     tavrolo_lay_out: function (clientWidth, clientHeight, buttonPictureWidth, buttonPictureHeight, image1Border,
         boxBelowBar, pressedShade, pressedFrameWidth) {
@@ -27,9 +28,18 @@ mergeInto(LibraryManager.library, {
     tavrolo_set_reader_rules: function (deadline, startBudget, pastTheDeadline, crashed, notStarted) {
         Module.page.setReaderRules({deadline, startBudget, pastTheDeadline, crashed, notStarted});
     },
-    tavrolo_make_control: function (name, left, top, width, height, handName, picture, pressed) {
-        Module.page.makeControl(UTF8ToString(name), {left, top, width, height}, UTF8ToString(handName),
-            UTF8ToString(picture), pressed !== 0);
+    tavrolo_make_bar: function (name, left, top, width, height) {
+        Module.page.makeBar(UTF8ToString(name), {left, top, width, height});
+    },
+    tavrolo_make_option: function (name, left, top, width, height, handName, picture, tabPosition, pressed) {
+        Module.page.makeOption(UTF8ToString(name), {left, top, width, height}, UTF8ToString(handName),
+            UTF8ToString(picture), tabPosition, pressed !== 0);
+    },
+    tavrolo_make_image: function (name, left, top, width, height) {
+        Module.page.makeImage(UTF8ToString(name), {left, top, width, height});
+    },
+    tavrolo_make_label: function (name, left, top, width, height) {
+        Module.page.makeLabel(UTF8ToString(name), {left, top, width, height});
     },
     tavrolo_set_bar: function (max, value) {
         Module.page.setBar(max, value);
@@ -40,8 +50,8 @@ mergeInto(LibraryManager.library, {
     tavrolo_set_label: function (caption) {
         Module.page.setLabel(UTF8ToString(caption));
     },
-    tavrolo_option_value: function (option) {
-        return Module.page.optionValue(option) ? 1 : 0;
+    tavrolo_option_value: function (name) {
+        return Module.page.optionValue(UTF8ToString(name)) ? 1 : 0;
     },
     tavrolo_pixel_ratio: function () {
         return Module.page.pixelRatio();

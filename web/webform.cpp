@@ -17,15 +17,19 @@ using tavrolo::Hand;
 
 // What the page's script does for the module (pagecontrols.js).
 extern "C" {
-void tavrolo_describe(const char *title, const char *formDescription, const char *groupName, const char *barName);
+void tavrolo_describe(
+    const char *title, const char *heading, const char *formDescription, const char *groupName, const char *barName);
 void tavrolo_lay_out(int clientWidth, int clientHeight, int buttonPictureWidth, int buttonPictureHeight,
     int image1Border, int boxBelowBar, int pressedShade, int pressedFrameWidth);
-void tavrolo_make_control(
-    const char *name, int left, int top, int width, int height, const char *handName, const char *picture, int pressed);
+void tavrolo_make_bar(const char *name, int left, int top, int width, int height);
+void tavrolo_make_option(const char *name, int left, int top, int width, int height, const char *handName,
+    const char *picture, int tabPosition, int pressed);
+void tavrolo_make_image(const char *name, int left, int top, int width, int height);
+void tavrolo_make_label(const char *name, int left, int top, int width, int height);
 void tavrolo_set_bar(float max, float value);
 void tavrolo_set_timer(int interval, int enabled);
 void tavrolo_set_label(const char *caption);
-int tavrolo_option_value(int option);
+int tavrolo_option_value(const char *name);
 double tavrolo_pixel_ratio();
 void tavrolo_prepare_reveal();
 int tavrolo_builtin_picture(const char *handName, int handNumber);
@@ -36,11 +40,20 @@ int tavrolo_current_folder(char *folder, int folderSize);
 
 namespace {
 
-void make(const char *name, const layout::Place &place, const std::string &handName = {},
-    const std::string &picture = {}, bool pressed = false)
+// Makes a control of that name at its place with the page's maker of its kind.
+void make(void (*maker)(const char *, int, int, int, int), std::string_view name, const layout::Place &place)
 {
-    tavrolo_make_control(
-        name, place.left, place.top, place.width, place.height, handName.c_str(), picture.c_str(), pressed ? 1 : 0);
+    maker(std::string(name).c_str(), place.left, place.top, place.width, place.height);
+}
+
+void makeOption(ChoiceButton button)
+{
+    const layout::Place place = layout::option(button);
+    const std::string hand(tavrolo::handName(tavrolo::handOf(button)));
+    const std::string picture = std::string(layout::buttonPictureName(button)) + ".svg";
+    tavrolo_make_option(std::string(layout::optionName(button)).c_str(), place.left, place.top, place.width,
+        place.height, hand.c_str(), picture.c_str(), static_cast<int>(layout::tabPosition(button)),
+        button == layout::firstInTabOrder ? 1 : 0);
 }
 
 } // namespace
@@ -50,21 +63,18 @@ WebForm::WebForm()
     const std::string description(tavrolo::assistivetexts::formDescription);
     const std::string group(tavrolo::assistivetexts::choiceGroupName);
     const std::string bar(tavrolo::assistivetexts::barName);
-    const std::string title(tavrolo::productName);
-    tavrolo_describe(title.c_str(), description.c_str(), group.c_str(), bar.c_str());
+    const std::string heading(tavrolo::productName);
+    const std::string title(layout::formTitle);
+    tavrolo_describe(title.c_str(), heading.c_str(), description.c_str(), group.c_str(), bar.c_str());
     tavrolo_lay_out(layout::client.width, layout::client.height, layout::buttonPicture.width,
         layout::buttonPicture.height, layout::image1Border, layout::boxBelowBar, layout::pressedShade,
         layout::pressedFrameWidth);
     // Timer1 has no element; pb1, the choice buttons as made, Image1, Label1.
-    make("pb1", layout::pb1);
-    for (const ChoiceButton button : layout::choiceButtonsAsMade) {
-        constexpr std::array names {"Option1", "Option2", "Option3"};
-        make(names.at(layout::buttonIndex(button)), layout::option(button),
-            std::string(tavrolo::handName(tavrolo::handOf(button))),
-            std::string(layout::buttonPictureName(button)) + ".svg", button == layout::firstInTabOrder);
-    }
-    make("Image1", layout::image1);
-    make("Label1", layout::label1);
+    make(tavrolo_make_bar, layout::pb1Name, layout::pb1);
+    for (const ChoiceButton button : layout::choiceButtonsAsMade)
+        makeOption(button);
+    make(tavrolo_make_image, layout::image1Name, layout::image1);
+    make(tavrolo_make_label, layout::label1Name, layout::label1);
     setImagePicture(nullptr); // empty, at its inside's pixels
 }
 
@@ -108,7 +118,7 @@ std::string WebForm::labelCaption() const
 
 bool WebForm::optionValue(ChoiceButton button) const
 {
-    return tavrolo_option_value(static_cast<int>(layout::buttonIndex(button)) + 1) != 0;
+    return tavrolo_option_value(std::string(layout::optionName(button)).c_str()) != 0;
 }
 
 tavrolo::PixelSize WebForm::imagePixels() const

@@ -150,8 +150,8 @@ void Form1::forgetWindow()
 void Form1::createWindow(HINSTANCE instance)
 {
     registerWindowClass(instance, &Form1::windowProcedure);
-    m_window = CreateWindowExW(0, windowClassName, L"Form1", windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-        CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    m_window = CreateWindowExW(0, windowClassName, widen(layout::formTitle).c_str(), windowStyle, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (m_window == nullptr)
         throwLastError("cannot create the window Form1");
 }
@@ -182,13 +182,16 @@ void Form1::createControls()
     m_description.emplace(m_window, widen(assistivetexts::formDescription));
 
     // Windows takes the tab order, and the radio group, from the order of the
-    // controls on the window: Option1, Option2, Option3, pb1, Label1.
-    auto [option1, option2, option3] = m_options;
+    // controls on the window: the choice buttons in the tab order, then the rest.
     HWND previous = HWND_TOP;
-    for (HWND control : {option1, option2, option3, m_pb1->handle(), m_label1, m_image1, m_choiceGroup}) {
+    const auto putNext = [&previous](HWND control) {
         SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control;
-    }
+    };
+    for (const ChoiceButton button : layout::choiceButtonsInTabOrder)
+        putNext(m_options.at(buttonIndex(button)));
+    for (HWND control : {m_pb1->handle(), m_label1, m_image1, m_choiceGroup})
+        putNext(control);
     layOut(GetDpiForWindow(m_window));
 
     // The first in the tab order takes the focus, pressed.

@@ -45,17 +45,15 @@ constexpr QRect toQRect(const layout::Place &place)
 const QRect choiceRowGeometry
     = toQRect(layout::option(ChoiceButton::Option1)).united(toQRect(layout::option(ChoiceButton::Option3)));
 
-const char *optionName(ChoiceButton button)
+QString qtText(std::string_view text)
 {
-    constexpr std::array names {"Option1", "Option2", "Option3"};
-    return names.at(buttonIndex(button));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // What a screen reader says for each hand.
 QString spokenName(Hand hand)
 {
-    const std::string_view name = tavrolo::handName(hand);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return qtText(tavrolo::handName(hand));
 }
 
 // Room for the box's title, which a message box does not make by itself.
@@ -80,7 +78,7 @@ Form1::Form1(const Form1Setup &setup)
     connect(m_timer1, &FormTimer::tick, this, [this] { m_turnCycle.tick(); });
     setTheChoiceOrder();
 
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(qtText(layout::formTitle));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/tavrolo.ico")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -93,10 +91,10 @@ Form1::Form1(const Form1Setup &setup)
 void Form1::createControls()
 {
     m_timer1 = new FormTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setObjectName(qtText(layout::timer1Name));
 
     m_pb1 = new FormProgressBar(this);
-    m_pb1->setObjectName(QStringLiteral("pb1"));
+    m_pb1->setObjectName(qtText(layout::pb1Name));
     m_pb1->setGeometry(toQRect(layout::pb1));
     m_pb1->setAccessibleName(QString::fromUtf8(tavrolo::assistivetexts::barName));
 
@@ -109,27 +107,27 @@ void Form1::createControls()
         createChoiceButton(button);
 
     m_image1 = new QLabel(this);
-    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setObjectName(qtText(layout::image1Name));
     m_image1->setGeometry(toQRect(layout::image1));
     m_image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_image1->setLineWidth(layout::image1Border);
     m_image1->setScaledContents(true);
 
     m_label1 = new QLabel(this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setObjectName(qtText(layout::label1Name));
     m_label1->setGeometry(toQRect(layout::label1));
     m_label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_label1->setVisible(false);
     m_label1->setEnabled(false);
 }
 
-// The buttons in the tab order, Option1 first; the bar and the hidden label
-// follow them, but neither takes the focus. The first takes it, pressed.
+// The buttons in the tab order; the bar and the hidden label follow them, but
+// neither takes the focus. The first takes it, pressed.
 void Form1::setTheChoiceOrder()
 {
-    auto [option1, option2, option3] = m_options;
-    setTabOrder(option1, option2);
-    setTabOrder(option2, option3);
+    for (std::size_t next = 1; next < layout::choiceButtonsInTabOrder.size(); ++next)
+        setTabOrder(m_options.at(buttonIndex(layout::choiceButtonsInTabOrder.at(next - 1))),
+            m_options.at(buttonIndex(layout::choiceButtonsInTabOrder.at(next))));
     QPushButton *first = m_options.at(buttonIndex(layout::firstInTabOrder));
     first->setChecked(true);
     first->setFocus();
@@ -139,7 +137,7 @@ void Form1::createChoiceButton(ChoiceButton which)
 {
     const Hand hand = tavrolo::handOf(which);
     auto *button = new QPushButton(m_choiceRow);
-    button->setObjectName(QString::fromLatin1(optionName(which)));
+    button->setObjectName(qtText(layout::optionName(which)));
     button->setGeometry(toQRect(layout::option(which)).translated(-choiceRowGeometry.topLeft()));
     button->setCheckable(true);
     button->setIcon(choiceIcon(hand, palette().color(QPalette::Highlight)));

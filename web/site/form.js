@@ -27,11 +27,13 @@ export class Form {
         this.builtIn = new Map(); // hand name -> a loaded image of the drawn hand
     }
 
-    // The game's name as the page's heading (for a screen reader's list of
-    // headings; it is not shown), the window's description, and the names of
-    // the group and the bar.
-    describe({title, formDescription, groupName, barName}) {
-        this.form.querySelector("h1").textContent = title;
+    // The window's title, which names the page and Form1, the game's name as
+    // the page's heading (for a screen reader's list of headings; it is not
+    // shown), the window's description, and the names of the group and the bar.
+    describe({title, heading, formDescription, groupName, barName}) {
+        this.document.title = title;
+        this.form.setAttribute("aria-label", title);
+        this.form.querySelector("h1").textContent = heading;
         this.form.setAttribute("aria-description", formDescription);
         this.groupName = groupName;
         this.barName = barName;
@@ -70,27 +72,23 @@ export class Form {
         canvas.height = Math.round((height - 2 * border) * ratio);
     }
 
-    makeControl(name, {left, top, width, height}, handName, picture, pressed) {
-        if (name === "pb1") {
-            this.makeBar(name, {left, top, width, height});
-        } else if (name.startsWith("Option")) {
-            this.makeOption(name, {left, top, width, height}, handName, picture, pressed);
-        } else if (name === "Image1") {
-            // Its fixed single border is part of its size; the picture fills what is inside.
-            const canvas = this.document.createElement("canvas");
-            canvas.id = name;
-            canvas.setAttribute("aria-hidden", "true");
-            this.place(canvas, left, top, width, height);
-            this.form.append(canvas);
-            this.image = canvas;
-        } else if (name === "Label1") {
-            const label = this.document.createElement("span");
-            label.id = name;
-            label.hidden = true;
-            this.place(label, left, top, width, height);
-            this.form.append(label);
-            this.label = label;
-        }
+    // The picture box: its fixed single border is part of its size; the picture fills what is inside.
+    makeImage(name, {left, top, width, height}) {
+        const canvas = this.document.createElement("canvas");
+        canvas.id = name;
+        canvas.setAttribute("aria-hidden", "true");
+        this.place(canvas, left, top, width, height);
+        this.form.append(canvas);
+        this.image = canvas;
+    }
+
+    makeLabel(name, {left, top, width, height}) {
+        const label = this.document.createElement("span");
+        label.id = name;
+        label.hidden = true;
+        this.place(label, left, top, width, height);
+        this.form.append(label);
+        this.label = label;
     }
 
     // The bar is drawn on a canvas and told to assistive tools as a progress
@@ -131,9 +129,9 @@ export class Form {
         this.barPen.fillRect(0, 0, Math.round(width * filled), height);
     }
 
-    // The buttons are made Option3 first; each goes before the one made
-    // before it, so that Tab and the arrow keys meet Option1 first.
-    makeOption(name, {left, top, width, height}, handName, picture, pressed) {
+    // Each button stands in the group at its place in the tab order (from 0),
+    // whatever the order of making, which Tab and the arrow keys follow.
+    makeOption(name, {left, top, width, height}, handName, picture, tabPosition, pressed) {
         if (!this.group) {
             this.group = this.document.createElement("div");
             this.group.className = "choices";
@@ -150,6 +148,7 @@ export class Form {
         const button = this.document.createElement("label");
         button.id = name;
         button.className = "choice";
+        button.dataset.tabPosition = tabPosition;
         button.dataset.left = left;
         button.dataset.top = top;
         this.place(button, 0, 0, width, height);
@@ -164,7 +163,8 @@ export class Form {
         button.append(radio, drawing);
         // The game's own picture of the hand, for a reveal file it cannot use.
         this.builtIn.set(handName, drawing);
-        this.group.prepend(button);
+        const after = [...this.group.children].find((made) => Number(made.dataset.tabPosition) > tabPosition);
+        this.group.insertBefore(button, after ?? null);
         // Each button's place is the layout's, whatever the group's grew to.
         for (const made of this.group.children)
             this.place(made, made.dataset.left - box.left, made.dataset.top - box.top, width, height);
@@ -185,8 +185,8 @@ export class Form {
         this.label.textContent = caption;
     }
 
-    optionValue(option) {
-        return this.document.querySelector(`#Option${option} input`).checked;
+    optionValue(name) {
+        return this.document.querySelector(`#${name} input`).checked;
     }
 
     // A picture the page holds for the game, by number, until the game lets it go.

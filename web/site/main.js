@@ -47,11 +47,14 @@ const page = {
     setReaderRules: (rules) => {
         revealRules = rules;
     },
-    makeControl: (name, place, handName, picture, pressed) => {
-        form.makeControl(name, place, handName, picture, pressed);
-        if (name === "Image1")
-            reveal = new Reveal(revealRules);
+    makeBar: (name, place) => form.makeBar(name, place),
+    makeOption: (name, place, handName, picture, tabPosition, pressed) =>
+        form.makeOption(name, place, handName, picture, tabPosition, pressed),
+    makeImage: (name, place) => {
+        form.makeImage(name, place);
+        reveal = new Reveal(revealRules);
     },
+    makeLabel: (name, place) => form.makeLabel(name, place),
     setBar: (max, value) => form.setBar(max, value),
     setTimer: (interval, enabled) => {
         if (test && interval >= 0)
@@ -63,7 +66,7 @@ const page = {
         test?.picks.push(caption);
         form.setLabel(caption);
     },
-    optionValue: (option) => form.optionValue(option),
+    optionValue: (name) => form.optionValue(name),
     pixelRatio: () => globalThis.devicePixelRatio || 1,
     prepareReveal: () => reveal.prepare(),
     lookAtFile: (fileName) => reveal.look(fileName),
