@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "repaintpath.h"
 #include "startupfailure.h"
+#include "warningtexts.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -25,7 +27,8 @@ std::mutex heldMessagesLock; // NOLINT(cppcoreguidelines-avoid-non-const-global-
 
 [[noreturn]] void cannotOpenTheWindow(const QString &reason)
 {
-    std::fprintf(stderr, "%s: cannot open the game's window: %s\n", applicationName, qPrintable(reason));
+    const std::string line = tavrolo::warningtexts::cannotOpenTheWindow(reason.toStdString());
+    std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }

@@ -2,10 +2,9 @@
 
 #include "formcontrols.h"
 #include "outcome.h"
-#include "printablequote.h"
-#include "productname.h"
 #include "randomsource.h"
 #include "warnings.h"
+#include "warningtexts.h"
 
 #include <array>
 #include <cctype>
@@ -103,7 +102,7 @@ void TurnCycle::tick()
     try {
         Timer1_Timer();
     } catch (const std::exception &error) {
-        m_warnings.warn(std::string(productName) + ": the turn stopped: " + error.what());
+        m_warnings.warn(warningtexts::turnStopped(error.what()));
     }
 }
 
@@ -202,9 +201,7 @@ void TurnCycle::warnOnce(const std::string &fileName, const std::string &failure
 {
     if (!m_warned.insert({fileName, failure}).second)
         return;
-    m_warnings.warn(std::string(productName) + ": cannot show " + printableQuote(fileName) + " from the folder "
-        + printableQuote(m_form.currentFolder()) + ": " + failure
-        + "; showing the game's own picture of the hand instead.");
+    m_warnings.warn(warningtexts::cannotShow(fileName, m_form.currentFolder(), failure));
 }
 
 } // namespace tavrolo

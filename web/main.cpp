@@ -5,6 +5,7 @@
 #include "randomsource.h"
 #include "turncycle.h"
 #include "warnings.h"
+#include "warningtexts.h"
 #include "webform.h"
 
 #include <emscripten.h>
@@ -50,5 +51,12 @@ EMSCRIPTEN_KEEPALIVE void tavrolo_tick()
 {
     if (game != nullptr)
         game->cycle->tick();
+}
+
+// The page could not be kept for play without the network, for the reason the browser gave.
+EMSCRIPTEN_KEEPALIVE void tavrolo_works_online_only(const char *why)
+{
+    if (game != nullptr)
+        game->warnings.warn(tavrolo::warningtexts::worksOnlineOnly(why));
 }
 }

@@ -8,6 +8,7 @@
 #include "revealpolicy.h"
 #include "screenscales.h"
 #include "utf16text.h"
+#include "warningtexts.h"
 #include "widetext.h"
 #include "windowserror.h"
 
@@ -283,10 +284,10 @@ LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam
         // An exception must not unwind through Windows' own code: the message
         // is handled no further (a new scale's layout may be left part-way,
         // say), and the window says why.
-        form->m_warnings.warn(std::string(tavrolo::productName) + ": " + error.what());
+        form->m_warnings.warn(tavrolo::warningtexts::messageFailed(error.what()));
         result = DefWindowProcW(window, message, wParam, lParam);
     } catch (...) {
-        form->m_warnings.warn(std::string(tavrolo::productName) + ": a message to Form1 failed");
+        form->m_warnings.warn(tavrolo::warningtexts::messageFailed());
         result = DefWindowProcW(window, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
@@ -505,7 +506,7 @@ void Form1::showMessage(const std::string &text)
     if (m_pictureHand)
         announce(m_image1, widen(assistivetexts::revealAnnouncement(*m_pictureHand, text)));
     // Owned by the window, so modal to it.
-    MessageBoxW(m_window, widen(text).c_str(), widen(std::string(tavrolo::productName)).c_str(), MB_OK);
+    MessageBoxW(m_window, widen(text).c_str(), widen(tavrolo::productName).c_str(), MB_OK);
     boxPlace = nullptr;
     if (place.hook != nullptr)
         UnhookWindowsHookEx(place.hook);

@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "messageloop.h"
 #include "productname.h"
+#include "warningtexts.h"
 #include "widetext.h"
 #include "windowserror.h"
 
@@ -17,10 +18,9 @@ namespace {
 // The game cannot go on: it says why, to the player and to standard error, and ends with status 1.
 int fail(const std::string &why)
 {
-    const std::string name(tavrolo::productName);
-    const std::string text = name + " cannot go on: " + why + ".";
+    const std::string text = tavrolo::warningtexts::cannotGoOn(why);
     DebuggerWarnings().warn(text);
-    MessageBoxW(nullptr, widen(text).c_str(), widen(name).c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, widen(text).c_str(), widen(tavrolo::productName).c_str(), MB_OK | MB_ICONERROR);
     return 1;
 }
 

@@ -112,5 +112,5 @@ function keepForOffline() {
     const returning = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.register("sw.js")
         .then((registration) => (returning ? registration.update() : registration))
-        .catch((error) => page.warn(`Tavrolo: works online only: ${error}`));
+        .catch((error) => module.ccall("tavrolo_works_online_only", null, ["string"], [String(error)]));
 }
