@@ -1,5 +1,6 @@
 // The game in a web page: Form1, its turn cycle and its draws, made when the
-// page has loaded. The page's clock calls tavrolo_tick at each tick.
+// page has loaded. The page's clock wakes when Form1 tells it, and calls
+// tavrolo_tick when tavrolo_tick_is_due says so.
 
 #include "gamedraws.h"
 #include "randomsource.h"
@@ -47,10 +48,26 @@ EMSCRIPTEN_KEEPALIVE void tavrolo_start()
     game->cycle->Form_Load();
 }
 
+// Whether the page's clock woke for a tick: if not, it is told when to wake again.
+EMSCRIPTEN_KEEPALIVE int tavrolo_tick_is_due()
+{
+    return game != nullptr && game->form.tickIsDue() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void tavrolo_tick()
 {
+    if (game == nullptr)
+        return;
+    game->form.tickBegins();
+    game->cycle->tick();
+    game->form.tickEnded();
+}
+
+// The page is shown again after the browser held its clock back.
+EMSCRIPTEN_KEEPALIVE void tavrolo_clock_resumed()
+{
     if (game != nullptr)
-        game->cycle->tick();
+        game->form.restartTicks();
 }
 
 // The page could not be kept for play without the network, for the reason the browser gave.

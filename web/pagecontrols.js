@@ -44,8 +44,8 @@ mergeInto(LibraryManager.library, {
     tavrolo_set_bar: function (max, value) {
         Module.page.setBar(max, value);
     },
-    tavrolo_set_timer: function (interval, enabled) {
-        Module.page.setTimer(interval, enabled !== 0);
+    tavrolo_wake_at: function (milliseconds) {
+        Module.page.wakeAt(milliseconds);
     },
     tavrolo_set_label: function (caption) {
         Module.page.setLabel(UTF8ToString(caption));

@@ -5,9 +5,13 @@
 #include "picturelimits.h"
 #include "productname.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace layout = tavrolo::formlayout;
@@ -27,7 +31,7 @@ void tavrolo_make_option(const char *name, int left, int top, int width, int hei
 void tavrolo_make_image(const char *name, int left, int top, int width, int height);
 void tavrolo_make_label(const char *name, int left, int top, int width, int height);
 void tavrolo_set_bar(float max, float value);
-void tavrolo_set_timer(int interval, int enabled);
+void tavrolo_wake_at(double milliseconds);
 void tavrolo_set_label(const char *caption);
 int tavrolo_option_value(const char *name);
 double tavrolo_pixel_ratio();
@@ -39,6 +43,13 @@ int tavrolo_current_folder(char *folder, int folderSize);
 }
 
 namespace {
+
+// The page's steady clock, performance.now().
+tavrolo::TickSchedule::Time now()
+{
+    return std::chrono::duration_cast<tavrolo::TickSchedule::Time>(
+        std::chrono::duration<double, std::milli>(emscripten_get_now()));
+}
 
 // Makes a control of that name at its place with the page's maker of its kind.
 void make(void (*maker)(const char *, int, int, int, int), std::string_view name, const layout::Place &place)
@@ -97,12 +108,45 @@ float WebForm::barValue() const
 
 void WebForm::setTimerInterval(int milliseconds)
 {
-    tavrolo_set_timer(milliseconds, 1);
+    m_schedule.setInterval(milliseconds, now());
+    followSchedule();
 }
 
 void WebForm::setTimerEnabled(bool enabled)
 {
-    tavrolo_set_timer(-1, enabled ? 1 : 0);
+    m_schedule.setEnabled(enabled, now());
+    followSchedule();
+}
+
+bool WebForm::tickIsDue()
+{
+    if (m_schedule.tickIsDue(now()))
+        return true;
+    followSchedule();
+    return false;
+}
+
+void WebForm::tickBegins()
+{
+    m_schedule.tickBegins();
+}
+
+void WebForm::tickEnded()
+{
+    m_schedule.tickEnded(now());
+    followSchedule();
+}
+
+void WebForm::restartTicks()
+{
+    m_schedule.restartFrom(now());
+    followSchedule();
+}
+
+void WebForm::followSchedule()
+{
+    const std::optional<tavrolo::TickSchedule::Time> due = m_schedule.wakeAt();
+    tavrolo_wake_at(due ? std::chrono::duration<double, std::milli>(*due).count() : -1.0);
 }
 
 void WebForm::setLabelCaption(const std::string &caption)

@@ -3,6 +3,7 @@
 
 #include "formcontrols.h"
 #include "pagereveal.h"
+#include "tickschedule.h"
 
 #include <memory>
 #include <string>
@@ -35,7 +36,19 @@ public:
     void showMessage(const std::string &text) override;
     [[nodiscard]] std::string currentFolder() const override;
 
+    // Timer1's ticks, on the game's schedule: the page's clock wakes when it
+    // is told, and ticks only when a tick is due.
+    [[nodiscard]] bool tickIsDue();
+    void tickBegins();
+    void tickEnded();
+    // The schedule afresh from now: the page is shown again after the browser held its clock back.
+    void restartTicks();
+
 private:
+    // Tells the page's clock when to wake next, if at all.
+    void followSchedule();
+
+    tavrolo::TickSchedule m_schedule;
     float m_barMax = 0;
     float m_barValue = 0;
     std::string m_labelCaption;

@@ -4,11 +4,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
 
 namespace {
 
 // Windows 10 1803 and later; older headers do not name it.
 constexpr DWORD highResolutionTimer = 0x00000002; // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+
+tavrolo::TickSchedule::Time now()
+{
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
 
 } // namespace
 
@@ -50,81 +57,50 @@ void FormTimer::postTicksTo(HWND window, UINT message)
 
 void FormTimer::setInterval(int milliseconds)
 {
-    const std::chrono::milliseconds interval {milliseconds};
-    if (interval != m_interval)
-        stop(); // a new interval counts from now
-    m_interval = interval;
-    startOrStop();
+    m_schedule.setInterval(milliseconds, now());
+    follow();
 }
 
 void FormTimer::setEnabled(bool enabled)
 {
-    m_enabled = enabled;
-    startOrStop();
+    m_schedule.setEnabled(enabled, now());
+    follow();
 }
 
-void FormTimer::startOrStop()
-{
-    if (!m_enabled || m_interval.count() <= 0)
-        stop();
-    else if (!m_running) {
-        m_running = true;
-        m_rescheduled = true;
-        m_due = Clock::now() + m_interval;
-        arm();
-    }
-}
-
-void FormTimer::stop()
-{
-    if (!m_running)
-        return;
-    m_running = false;
-    m_rescheduled = true;
-    CancelWaitableTimer(m_timer.get());
-}
-
-// Each deadline counts from the last, so a tick a little late does not delay
-// the next; one late by a whole interval or more starts the schedule again
-// from then. A tick that stops or starts the timer has set its own schedule.
-//
-// A post can be stale: the timer stopped, or started anew, after it was sent.
-// Only one whose deadline has come is a tick; any other re-arms the timer for
-// the deadline that stands, so that a timer that fell due a hair early by the
-// steady clock still ticks.
+// A post can be stale: the timer stopped, or started anew, after it was sent;
+// or it fell due a hair early by the steady clock. Only one the schedule
+// takes for a tick is one; any other re-arms the timer for the deadline that
+// stands.
 void FormTimer::fire()
 {
-    if (!m_running)
-        return;
     if (m_driven) {
-        if (m_onTick)
+        if (m_schedule.ticking() && m_onTick)
             m_onTick();
         return;
     }
-    if (Clock::now() < m_due) {
-        arm();
+    if (!m_schedule.tickIsDue(now())) {
+        follow();
         return;
     }
-    m_rescheduled = false;
+    m_schedule.tickBegins();
     if (m_onTick)
         m_onTick();
-    if (!m_running || m_rescheduled)
-        return;
-    m_due += m_interval;
-    const Clock::time_point now = Clock::now();
-    if (m_due <= now)
-        m_due = now + m_interval;
-    arm();
+    m_schedule.tickEnded(now());
+    follow();
 }
 
-void FormTimer::arm()
+void FormTimer::follow()
 {
     if (m_driven)
         return; // its driver posts the ticks
+    const std::optional<tavrolo::TickSchedule::Time> due = m_schedule.wakeAt();
+    if (!due) {
+        CancelWaitableTimer(m_timer.get());
+        return;
+    }
     // A negative due time is relative, in units of 100 ns.
-    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(m_due - Clock::now());
-    LARGE_INTEGER due {};
-    due.QuadPart = -std::max<LONGLONG>(1, wait.count() / 100);
-    if (SetWaitableTimer(m_timer.get(), &due, 0, nullptr, nullptr, FALSE) == 0)
+    LARGE_INTEGER relative {};
+    relative.QuadPart = -std::max<LONGLONG>(1, (*due - now()).count() / 100);
+    if (SetWaitableTimer(m_timer.get(), &relative, 0, nullptr, nullptr, FALSE) == 0)
         throwLastError("cannot set the game's timer");
 }

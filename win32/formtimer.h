@@ -2,6 +2,7 @@
 #define TAVROLO_WIN32_FORMTIMER_H
 
 #include "kernelhandle.h"
+#include "tickschedule.h"
 
 #include <timeapi.h>
 #include <windows.h>
@@ -10,8 +11,7 @@
 #include <functional>
 #include <thread>
 
-// The window's timer: an interval in milliseconds, where 0 means no ticks,
-// and an enabled flag; it ticks only while it has both.
+// The window's timer, on the game's schedule (tickschedule.h).
 //
 // SetTimer's messages come on the system's clock tick (15.6 ms by default),
 // so a 20 ms SetTimer ticks every 31 ms. This timer is a waitable timer: a
@@ -50,11 +50,8 @@ public:
     void fire();
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    void startOrStop();
-    void stop();
-    void arm();
+    // Arms the timer for the schedule's next deadline, or cancels it.
+    void follow();
 
     // The system's resolution is raised before the timer is made, and put back after it is closed.
     struct SystemResolution {
@@ -74,12 +71,8 @@ private:
     KernelHandle m_timer;
     KernelHandle m_quit; // tells the posting thread to end
     std::thread m_poster;
-    std::chrono::milliseconds m_interval {0};
     bool m_driven = false;
-    bool m_enabled = true;
-    bool m_running = false;
-    bool m_rescheduled = false; // started or stopped since the tick began
-    Clock::time_point m_due;
+    tavrolo::TickSchedule m_schedule;
     std::function<void()> m_onTick;
 };
 

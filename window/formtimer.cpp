@@ -1,38 +1,61 @@
 #include "formtimer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace {
+
+tavrolo::TickSchedule::Time now()
+{
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+} // namespace
+
 FormTimer::FormTimer(QObject *parent) : QObject(parent)
 {
-    // A coarse timer may move each tick by up to 5 % of its interval to share
-    // wake-ups with other timers. On Linux Qt already treats one of 20 ms as
-    // precise; asking for a precise timer keeps 1 ms accuracy on every
-    // platform and interval. Either kind counts each deadline from the last:
-    // a tick a little late does not delay the next, one late by a whole
-    // interval or more starts the schedule again from then.
+    // A coarse timer may move each wake-up by up to 5 % of its wait to share
+    // wake-ups with other timers; a precise one keeps to the millisecond.
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &FormTimer::tick);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &FormTimer::wake);
 }
 
 void FormTimer::setInterval(int milliseconds)
 {
-    const bool changed = milliseconds != m_interval;
     m_interval = milliseconds;
-    if (changed)
-        m_timer.stop(); // a new interval counts from now
-    startOrStop();
+    m_schedule.setInterval(milliseconds, now());
+    follow();
 }
 
 void FormTimer::setEnabled(bool enabled)
 {
     m_enabled = enabled;
-    startOrStop();
+    m_schedule.setEnabled(enabled, now());
+    follow();
 }
 
-// QTimer would fire on every pass of the event loop with an interval of 0;
-// here 0 means no ticks at all.
-void FormTimer::startOrStop()
+void FormTimer::wake()
 {
-    if (!m_enabled || m_interval <= 0)
+    if (!m_schedule.tickIsDue(now())) {
+        follow();
+        return;
+    }
+    m_schedule.tickBegins();
+    emit tick();
+    m_schedule.tickEnded(now());
+    follow();
+}
+
+// Wakes at the schedule's next deadline, rounded up to Qt's milliseconds so
+// that it never wakes before it.
+void FormTimer::follow()
+{
+    const std::optional<tavrolo::TickSchedule::Time> due = m_schedule.wakeAt();
+    if (!due) {
         m_timer.stop();
-    else if (!m_timer.isActive())
-        m_timer.start(m_interval);
+        return;
+    }
+    m_timer.start(std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(*due - now())));
 }

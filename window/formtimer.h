@@ -1,11 +1,13 @@
 #ifndef TAVROLO_WINDOW_FORMTIMER_H
 #define TAVROLO_WINDOW_FORMTIMER_H
 
+#include "tickschedule.h"
+
 #include <QObject>
 #include <QTimer>
 
-// The window's timer: an interval in milliseconds, where 0 means no ticks,
-// and an enabled flag; it ticks only while it has both.
+// The window's timer, on the game's schedule (tickschedule.h): a single-shot
+// precise QTimer woken at each deadline the schedule gives.
 class FormTimer : public QObject {
     Q_OBJECT
 
@@ -16,15 +18,17 @@ public:
     [[nodiscard]] int interval() const { return m_interval; }
     void setEnabled(bool enabled);
     [[nodiscard]] bool isEnabled() const { return m_enabled; }
-    [[nodiscard]] bool isTicking() const { return m_timer.isActive(); }
+    [[nodiscard]] bool isTicking() const { return m_schedule.ticking(); }
 
 signals:
     void tick();
 
 private:
-    void startOrStop();
+    void wake();
+    void follow();
 
     QTimer m_timer;
+    tavrolo::TickSchedule m_schedule;
     int m_interval = 0;
     bool m_enabled = true;
 };

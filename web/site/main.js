@@ -33,7 +33,11 @@ function tick() {
     }
     return module.ccall("tavrolo_tick", null, [], [], {async: true});
 }
-const clock = new Clock(tick);
+const clock = new Clock({
+    tickIsDue: () => module.ccall("tavrolo_tick_is_due", "number", [], []) !== 0,
+    tick,
+    resumed: () => module.ccall("tavrolo_clock_resumed", null, [], []),
+});
 if (hooks?.driven)
     test.tick = tick;
 let revealRules = null;
@@ -56,11 +60,11 @@ const page = {
     },
     makeLabel: (name, place) => form.makeLabel(name, place),
     setBar: (max, value) => form.setBar(max, value),
-    setTimer: (interval, enabled) => {
-        if (test && interval >= 0)
+    wakeAt: (time) => {
+        if (test && time >= 0)
             test.started ??= performance.now();
         if (!hooks?.driven)
-            clock.set(interval, enabled);
+            clock.wakeAt(time);
     },
     setLabel: (caption) => {
         test?.picks.push(caption);
