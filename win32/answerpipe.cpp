@@ -20,10 +20,15 @@ std::optional<Pipe> pipeToHelper(bool helperReads, DWORD bufferBytes)
     return pipe;
 }
 
-void dropEarlyOutput(HANDLE output)
+DWORD answerRoomBytes(tavrolo::reveal::PictureSize box)
+{
+    return static_cast<DWORD>(std::min<std::size_t>(tavrolo::reveal::largestAnswerBytes(box), MAXDWORD));
+}
+
+void dropEarlyOutput(HANDLE output, DWORD roomBytes)
 {
     std::array<char, 4096> dropped {};
-    for (DWORD left = answerBufferBytes; left > 0;) {
+    for (DWORD left = roomBytes; left > 0;) {
         DWORD waiting = 0;
         DWORD got = 0;
         if (PeekNamedPipe(output, nullptr, 0, nullptr, &waiting, nullptr) == 0 || waiting == 0

@@ -22,12 +22,13 @@ struct Pipe {
 // `bufferBytes`: the pipe's room, so that a write of that much never waits on the reader.
 [[nodiscard]] std::optional<Pipe> pipeToHelper(bool helperReads, DWORD bufferBytes);
 
-// The answer pipe's room: the picture the box shows, so that the helper writes it in one go.
-inline constexpr DWORD answerBufferBytes = DWORD {256} * 1024;
+// The answer pipe's room: an answer for a box of that size, so that the
+// helper writes its picture in one go.
+[[nodiscard]] DWORD answerRoomBytes(tavrolo::reveal::PictureSize box);
 
 // What the helper wrote before it was asked is no answer: it is dropped. The
-// pipe holds no more than its room, so that much takes it all.
-void dropEarlyOutput(HANDLE output);
+// pipe holds no more than its room (`roomBytes`), so that much takes it all.
+void dropEarlyOutput(HANDLE output, DWORD roomBytes);
 
 // Writes the request and closes the helper's input.
 void sendRequest(KernelHandle &input, const std::string &request);

@@ -77,14 +77,16 @@ std::unique_ptr<PictureHelperProcess> startSuspended(
 
 } // namespace
 
-StartedHelper startHelperInItsJob(const std::wstring &program, HANDLE token, const JobCalls &calls)
+StartedHelper startHelperInItsJob(
+    const std::wstring &program, HANDLE token, const JobCalls &calls, reveal::PictureSize box)
 {
     KernelHandle job = limitedJob(calls);
     if (!job)
         return {nullptr, StartFailure::NotLimited};
     // Room for the longest request, so that sending it never waits on the helper.
     std::optional<Pipe> input = pipeToHelper(true, static_cast<DWORD>(reveal::maxWholePathRequestBytes));
-    std::optional<Pipe> output = pipeToHelper(false, answerBufferBytes);
+    const DWORD answerRoom = answerRoomBytes(box);
+    std::optional<Pipe> output = pipeToHelper(false, answerRoom);
     KernelHandle thread;
     std::unique_ptr<PictureHelperProcess> helper
         = input && output ? startSuspended(program, token, std::move(job), *input, *output, thread) : nullptr;
@@ -96,6 +98,7 @@ StartedHelper startHelperInItsJob(const std::wstring &program, HANDLE token, con
         return {nullptr, StartFailure::NotLimited};
     }
     ResumeThread(thread.get());
+    helper->answerRoom = answerRoom;
     return {std::move(helper), {}};
 }
 

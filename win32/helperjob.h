@@ -2,6 +2,7 @@
 #define TAVROLO_WIN32_HELPERJOB_H
 
 #include "kernelhandle.h"
+#include "picturewire.h"
 
 #include <windows.h>
 
@@ -11,7 +12,7 @@
 
 // A picture helper's process, started suspended and let run only once it is
 // held in a job object to the helper's limits (picturelimits.h): its memory,
-// one process, a second of processor time, and its end with the job. It runs
+// one process, its processor time, and its end with the job. It runs
 // with the token it is given: the game's own, lowered where Windows allows.
 
 // The Windows calls that set a job's limits and put a helper in it before it
@@ -27,6 +28,7 @@ struct PictureHelperProcess {
     KernelHandle process;
     KernelHandle input; // the game writes the request here
     KernelHandle output; // and reads the answer here
+    DWORD answerRoom = 0; // the answer pipe's room, in bytes
 };
 
 // Why no helper runs: it could not be held to its limits, or not be started.
@@ -37,8 +39,10 @@ struct StartedHelper {
     StartFailure failure = StartFailure::NotStarted;
 };
 
-// Starts the helper program in its job, in the program's own folder.
-[[nodiscard]] StartedHelper startHelperInItsJob(const std::wstring &program, HANDLE token, const JobCalls &calls);
+// Starts the helper program in its job, in the program's own folder, its
+// answer pipe with room for a picture the size of `box`.
+[[nodiscard]] StartedHelper startHelperInItsJob(
+    const std::wstring &program, HANDLE token, const JobCalls &calls, tavrolo::reveal::PictureSize box);
 
 // Whether the helper is there and still waiting for its request.
 [[nodiscard]] bool stillWaiting(const std::unique_ptr<PictureHelperProcess> &helper);

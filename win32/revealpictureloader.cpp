@@ -91,7 +91,7 @@ void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &f
     if (!m_policy.anyNeedsHelper(paths, box, [](const std::string &path) { return lookAt(widen(path)); }))
         return;
     // The reveal that needs it starts one again, and says why it could not.
-    m_waitingHelper = startHelperInItsJob(m_helperProgram, m_helperToken.get(), m_jobCalls).helper;
+    m_waitingHelper = startHelperInItsJob(m_helperProgram, m_helperToken.get(), m_jobCalls, box).helper;
     m_helpersStarted += m_waitingHelper ? 1 : 0;
 }
 
@@ -123,12 +123,12 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(
 // The helper waiting for this reveal, or one started now; why none, if none.
 // CreateProcess returns with the helper made or not: there is no start to
 // wait for, so no start budget (picturelimits.h) to keep.
-RevealPictureLoader::Helper RevealPictureLoader::helperForTheReveal()
+RevealPictureLoader::Helper RevealPictureLoader::helperForTheReveal(reveal::PictureSize box)
 {
     std::unique_ptr<PictureHelperProcess> waiting = std::move(m_waitingHelper);
     if (stillWaiting(waiting))
         return {std::move(waiting), {}};
-    StartedHelper started = startHelperInItsJob(m_helperProgram, m_helperToken.get(), m_jobCalls);
+    StartedHelper started = startHelperInItsJob(m_helperProgram, m_helperToken.get(), m_jobCalls, box);
     m_helpersStarted += started.helper ? 1 : 0;
     if (started.helper)
         return {std::move(started.helper), {}};
@@ -144,12 +144,12 @@ reveal::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
     const auto failed = [](std::string_view why, bool aboutTheFile = true) {
         return reveal::HelperGave<Decoded> {{{}, {}, std::string(why)}, aboutTheFile};
     };
-    Helper helper = helperForTheReveal();
+    Helper helper = helperForTheReveal(box);
     if (!helper.process)
         return failed(helper.failure, false);
     PictureHelperProcess &started = *helper.process;
 
-    dropEarlyOutput(started.output.get());
+    dropEarlyOutput(started.output.get(), started.answerRoom);
     AnswerReader reader(started.output.get(), box);
     // In WTF-8: a name with a lone surrogate reaches the helper as it is.
     sendRequest(started.input, reveal::encodeRequest({box, narrow(path)}));

@@ -19,11 +19,11 @@
 // The reveal's rules are every front end's (revealpolicy.h): what a file gave
 // is kept while the file is unchanged, and a helper is started only for a file
 // not seen before or changed since. Each helper runs in a job object that
-// holds it to the Linux build's bounds (picturelimits.h): 40 MiB of memory for
-// the decode beyond what the helper needs to start, one process, a second of
-// processor time, and ended with the job. It runs as a low-integrity process
-// with no privileges where Windows allows. The game waits 0.5 s for its
-// answer, then ends it. A helper started ahead of the reveal has its decoders
+// holds it to the Linux build's bounds (picturelimits.h): the memory budget
+// for the decode beyond what the helper needs to start, one process, the
+// processor time, and its end with the job. It runs as a low-integrity
+// process with no privileges where Windows allows. The game waits the
+// deadline for its answer, then ends it. A helper started ahead of the reveal has its decoders
 // loaded by then, so that the reveal waits only for the picture.
 class RevealPictureLoader {
 public:
@@ -31,8 +31,8 @@ public:
     RevealPictureLoader();
     // Another helper program (for the tests), the calls that put it in its job
     // (helperjob.h), and `deadlineMilliseconds`: how long a helper has to
-    // answer once asked, the game's own half second, or longer for a test
-    // that is not about it.
+    // answer once asked, the game's own, or longer for a test that is not
+    // about it.
     explicit RevealPictureLoader(std::wstring helperProgram, JobCalls jobCalls = {},
         DWORD deadlineMilliseconds = tavrolo::reveal::deadlineMilliseconds);
     ~RevealPictureLoader();
@@ -71,7 +71,7 @@ private:
         std::unique_ptr<PictureHelperProcess> process; // or none, and
         std::string failure; // why
     };
-    [[nodiscard]] Helper helperForTheReveal();
+    [[nodiscard]] Helper helperForTheReveal(tavrolo::reveal::PictureSize box);
     [[nodiscard]] tavrolo::reveal::HelperGave<Decoded> askHelper(
         const std::wstring &path, tavrolo::reveal::PictureSize box);
 
