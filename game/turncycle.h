@@ -28,9 +28,9 @@ public:
     static constexpr float barFull = 50;
     static constexpr int tickMilliseconds = 20;
     // How many ticks before each reveal the reader of reveal pictures is made
-    // ready, so that it has started by the time it is asked: ten ticks (200 ms)
-    // give a picture helper time to start even on a busy machine (or under
-    // wine), and a file changed before then is still read at the reveal.
+    // ready, so that it has started by the time it is asked: enough for a
+    // picture helper to start even on a busy machine (or under wine), while a
+    // file changed before then is still read at the reveal.
     static constexpr int readerLeadTicks = 10;
     static constexpr int readerLeadStep = static_cast<int>(barFull) - readerLeadTicks;
 

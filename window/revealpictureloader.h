@@ -25,7 +25,7 @@ class HelperProcess;
 class RevealPictureLoader {
 public:
     // `deadlineMilliseconds`: how long a helper has to answer once asked; the
-    // game's own half second, or longer for a test that is not about it.
+    // game's own, or longer for a test that is not about it.
     explicit RevealPictureLoader(
         QString helperProgram, int deadlineMilliseconds = tavrolo::reveal::deadlineMilliseconds);
     ~RevealPictureLoader();

@@ -14,6 +14,7 @@ class TestOutcomeRules : public QObject {
 private slots:
     void everyPairingHasOneRow_data();
     void everyPairingHasOneRow();
+    void theBoxSaysTheOutcomeInTheGamesWords();
 };
 
 void TestOutcomeRules::everyPairingHasOneRow_data()
@@ -37,6 +38,14 @@ void TestOutcomeRules::everyPairingHasOneRow()
     QCOMPARE(std::count_if(outcomeTests.begin(), outcomeTests.end(),
                  [&](const OutcomeTest &test) { return test.pick == computer && test.player == player; }),
         1);
+}
+
+// The words themselves, checked here alone: every other test takes them from the game.
+void TestOutcomeRules::theBoxSaysTheOutcomeInTheGamesWords()
+{
+    QCOMPARE(messageText(Outcome::Draw), "Pari");
+    QCOMPARE(messageText(Outcome::Lost), "Hai Perso");
+    QCOMPARE(messageText(Outcome::Won), "Hai Vinto");
 }
 
 QTEST_APPLESS_MAIN(TestOutcomeRules)

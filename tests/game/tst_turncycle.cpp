@@ -109,7 +109,7 @@ void TestTurnCycle::revealAnnouncesTheOutcome_data()
         for (const auto &[player, button] : buttons) {
             QTest::addRow("computer %s, player %s", rowLabel(computer), rowLabel(player))
                 << draw << button << QString::number(handNumber(computer)) << QString::fromLatin1(pictures.at(index))
-                << QString::fromLatin1(outcomeMessage(computer, player));
+                << QString::fromStdString(outcomeMessage(computer, player));
         }
     }
 }
@@ -170,7 +170,7 @@ void TestTurnCycle::buttonPressedAtTheRevealDecides()
     game.form.pressed = ChoiceButton::Option1;
 
     QCOMPARE(ticksToNextMessage(game.cycle, game.form), 1);
-    QCOMPARE(game.form.messages, std::vector<std::string> {"Hai Vinto"});
+    QCOMPARE(game.form.messages, std::vector<std::string> {outcomeMessage(Hand::Scissors, Hand::Fist)});
 }
 
 // At the game's first tick, then ten ticks before each reveal, for the three

@@ -6,6 +6,7 @@
 //   tst_realprogram PATH\TO\Tavrolo.exe      (run from the samples folder)
 
 #include "checks.h"
+#include "rulesofthegame.h"
 #include "widetext.h"
 #include "windowreading.h"
 
@@ -108,7 +109,7 @@ void startsShowsTurnsAndEnds()
             return;
         checks.compare(windowText(box), std::string("Tavrolo"), "the box's title");
         const std::string text = tavrolo::test::messageBoxText(box);
-        checks.verify(text == "Pari" || text == "Hai Perso" || text == "Hai Vinto", "the box says an outcome: " + text);
+        checks.verify(tavrolo::test::isOutcomeMessage(text), "the box says an outcome: " + text);
         checks.compare(GetWindow(box, GW_OWNER) == form, true, "the box belongs to Form1");
         SetForegroundWindow(box);
         pressReturn();

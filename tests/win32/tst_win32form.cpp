@@ -15,6 +15,7 @@
 #include "messageloop.h"
 #include "recordedwarnings.h"
 #include "revealpictureloader.h"
+#include "rulesofthegame.h"
 #include "screenscales.h"
 #include "wicdecoding.h"
 #include "widetext.h"
@@ -42,8 +43,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using tavrolo::Hand;
 using tavrolo::reveal::Status;
 using tavrolo::test::Checks;
+using tavrolo::test::outcomeMessage;
 
 namespace {
 
@@ -402,7 +405,9 @@ void wholeTurnsThroughTheWindow()
         checks.verify(played.ticksAtBox == std::vector<int> {50, 99, 148},
             timer + "the boxes come after 50 ticks, then 49 more each");
         checks.verify(played.titles == std::vector<std::string>(3, "Tavrolo"), timer + "every box is titled Tavrolo");
-        checks.verify(played.texts == std::vector<std::string> {"Pari", "Hai Vinto", "Hai Perso"},
+        checks.verify(played.texts
+                == std::vector<std::string> {outcomeMessage(Hand::Fist, Hand::Fist),
+                    outcomeMessage(Hand::Scissors, Hand::Fist), outcomeMessage(Hand::Paper, Hand::Fist)},
             timer + "the outcomes of fist against fist, scissors and paper");
         checks.compare(played.warnings, std::string(), timer + "no warnings with the sample pictures");
         // Under the bar, over the row of choice buttons, with the computer's
@@ -447,7 +452,8 @@ void ticksGoOnInModalLoops()
             name + ": the ticks come while it is open (" + std::to_string(played.ticksInModalLoops) + " of "
                 + std::to_string(played.ticks) + ")");
         checks.verify(played.ticksAtBox == std::vector<int> {50}, name + ": the box comes at tick 50");
-        checks.verify(played.texts == std::vector<std::string> {"Pari"}, name + ": with the turn's outcome");
+        checks.verify(played.texts == std::vector<std::string> {outcomeMessage(Hand::Fist, Hand::Fist)},
+            name + ": with the turn's outcome");
     }
 }
 
@@ -715,7 +721,8 @@ void arrowKeysMoveTheChoice()
     };
     // The computer shows the paper: paper against paper is a draw.
     const Played played = play({0.9}, 1, options);
-    checks.verify(played.texts == std::vector<std::string> {"Pari"}, "the paper was judged");
+    checks.verify(
+        played.texts == std::vector<std::string> {outcomeMessage(Hand::Paper, Hand::Paper)}, "the paper was judged");
 }
 
 // The window closed as the outcome box comes up (on the tick that fills the
@@ -815,7 +822,10 @@ void playsInFolder(const std::u8string &name, bool withPictures)
         return false;
     };
     const Played played = play({0.1, 0.1, 0.5}, 3, options);
-    checks.verify(played.texts == std::vector<std::string> {"Pari", "Pari", "Hai Vinto"}, row + ": the turns go on");
+    checks.verify(played.texts
+            == std::vector<std::string> {outcomeMessage(Hand::Fist, Hand::Fist), outcomeMessage(Hand::Fist, Hand::Fist),
+                outcomeMessage(Hand::Scissors, Hand::Fist)},
+        row + ": the turns go on");
     checks.compare(shown.size(), std::size_t {3}, row + ": reveals");
     for (const SIZE &picture : shown)
         checks.compare(describe({0, 0, picture.cx, picture.cy}), withPictures ? "0,0 131x117" : "0,0 101x95",
@@ -1146,7 +1156,7 @@ void hostileFilesCannotFreezeOrSwellTheGame()
         {"a folder", nullptr, {}, {"it is a folder"}},
         {"no picture helper", L"progressive.jpg", beside / L"no-such-helper.exe", {"could not be started"}},
         {"a helper that never answers", L"progressive.jpg", beside / L"tst_hanginghelper.exe",
-            {"took longer than 500 ms"}},
+            {tavrolo::reveal::pastTheDeadline(tavrolo::reveal::deadlineMilliseconds)}},
     }};
     SIZE_T goodPeak = 0;
     for (const Row &row : rows) {
@@ -1355,7 +1365,7 @@ void noAnswerAHelperWritesHarmsTheGame()
     const std::string tooLarge = "the picture helper answered with more than a picture the size of the box";
     const std::string notWhole = "the picture helper's answer was not a whole picture";
     const std::string crashed = "decoding it made the picture helper crash";
-    const std::string tookTooLong = "decoding it took longer than 500 ms";
+    const std::string tookTooLong = tavrolo::reveal::pastTheDeadline(tavrolo::reveal::deadlineMilliseconds);
     // clang-format off
     struct Row {
         const wchar_t *lie;

@@ -1,6 +1,7 @@
 #include "badrevealfiles.h"
 #include "busymachine.h"
 #include "form1.h"
+#include "formlayout.h"
 #include "formprogressbar.h"
 #include "formtimer.h"
 #include "keptpictures.h"
@@ -8,6 +9,7 @@
 #include "messageboxcloser.h"
 #include "peakmemory.h"
 #include "recordedwarnings.h"
+#include "rulesofthegame.h"
 #include "threadwakeups.h"
 
 #include <QDeadlineTimer>
@@ -29,6 +31,13 @@ using namespace tavrolo::test;
 Q_DECLARE_METATYPE(tavrolo::test::BadFile)
 
 namespace {
+
+// Image1's inside in pixels on the tests' screen, at one pixel to a layout pixel.
+QSize boxInside()
+{
+    const PixelSize inside = formlayout::image1Pixels(1.0);
+    return {static_cast<int>(inside.width), static_cast<int>(inside.height)};
+}
 
 // The picture helper as this build made it (or a copy, when a row runs as another user).
 QString builtPictureHelper()
@@ -406,7 +415,10 @@ void TestForm1::wholeTurnsThroughTheWindow()
     const auto *option1 = form.findChild<QWidget *>(QStringLiteral("Option1"));
     const int buttonsTop = option1->mapToGlobal(QPoint(0, 0)).y();
     QCOMPARE(captions, QStringList({"0", "1", "2"}));
-    const QStringList expected {"Pari", "Hai Vinto", "Hai Perso"};
+    // The computer shows the fist, the scissors, the paper; the player keeps the fist.
+    const QStringList expected {QString::fromStdString(outcomeMessage(Hand::Fist, Hand::Fist)),
+        QString::fromStdString(outcomeMessage(Hand::Scissors, Hand::Fist)),
+        QString::fromStdString(outcomeMessage(Hand::Paper, Hand::Fist))};
     for (std::size_t turn = 0; turn < 3; ++turn) {
         const SeenBox &box = closer.seen.at(turn);
         QCOMPARE(box.text, expected.at(qsizetype(turn)));
@@ -442,7 +454,7 @@ void TestForm1::aPictureFillsTheBoxWhateverItsSize_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("smaller than the box") << QSize(4, 3);
-    QTest::newRow("the box's own size") << QSize(131, 117);
+    QTest::newRow("the box's own size") << boxInside();
     QTest::newRow("larger, and of another shape") << QSize(400, 100);
 }
 
@@ -693,7 +705,7 @@ void TestForm1::revealFilesCannotFreezeOrSwellTheGame()
     // picture's or a bad file's: a sound reason whatever the row, which the
     // bound on the reveal's time below keeps honest.
     const QString missedTheDeadline = QString::fromStdString(reveal::pastTheDeadline(reveal::deadlineMilliseconds));
-    if (shown == QSize(131, 117)) { // the picture, as the box shows it
+    if (shown == boxInside()) { // the picture, as the box shows it
         QVERIFY2(outcomes.contains(thePicture()), "the picture was shown where it must be refused");
     } else {
         QCOMPARE(shown, QSize(101, 95)); // the button's own picture

@@ -10,6 +10,7 @@
 #include "messageboxcloser.h"
 #include "randomsource.h"
 #include "recordedwarnings.h"
+#include "rulesofthegame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -291,7 +292,7 @@ void TestLongPlay::tenThousandRevealsKeepMemoryFlat()
     const std::size_t heapAtEnd = heapInUse();
 
     QCOMPARE(closer.closed, warmUpReveals + measuredReveals);
-    QVERIFY(QStringList({"Pari", "Hai Perso", "Hai Vinto"}).contains(closer.last.text));
+    QVERIFY(tavrolo::test::isOutcomeMessage(closer.last.text.toStdString()));
 
     // Even 8 bytes kept per turn would add up to 80 000 here.
     constexpr std::ptrdiff_t allowedGrowth = std::ptrdiff_t {32} * 1024;

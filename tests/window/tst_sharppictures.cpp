@@ -4,6 +4,7 @@
 
 #include "busymachine.h"
 #include "form1.h"
+#include "formlayout.h"
 #include "listrandom.h"
 #include "messageboxcloser.h"
 #include "pixmappicture.h"
@@ -195,7 +196,10 @@ void TestSharpPictures::picturesAreDrawnForTheScreensRatio()
             QCOMPARE(asRgb32(fallback.toImage()), asRgb32(committed));
         } else {
             // Drawn for the image box inside its border.
-            const QImage boxSized = committed.scaled(QSize(131, 117), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const tavrolo::PixelSize inside = tavrolo::formlayout::image1Pixels(1.0);
+            const QImage boxSized
+                = committed.scaled(QSize(static_cast<int>(inside.width), static_cast<int>(inside.height)),
+                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             QVERIFY2(drawnAnewFrom(fallback.toImage(), boxSized, ratio), "the game's own picture is not drawn anew");
         }
     }

@@ -2,6 +2,10 @@
 #define TAVROLO_TESTS_RULESOFTHEGAME_H
 
 #include "hand.h"
+#include "outcome.h"
+
+#include <string>
+#include <string_view>
 
 namespace tavrolo::test {
 
@@ -14,12 +18,22 @@ inline bool beats(Hand a, Hand b)
         || (a == Hand::Paper && b == Hand::Fist);
 }
 
-// What the box says to the player when the computer shows `computer`.
-inline const char *outcomeMessage(Hand computer, Hand player)
+// What the box says to the player when the computer shows `computer`: the
+// outcome by these rules, in the game's words for it (which the outcome's own
+// test checks).
+inline std::string outcomeMessage(Hand computer, Hand player)
 {
-    if (beats(player, computer))
-        return "Hai Vinto";
-    return beats(computer, player) ? "Hai Perso" : "Pari";
+    const Outcome outcome = beats(player, computer) ? Outcome::Won
+        : beats(computer, player)                   ? Outcome::Lost
+                                                    : Outcome::Draw;
+    return std::string(messageText(outcome));
+}
+
+// Whether a box's text is one of the outcomes.
+inline bool isOutcomeMessage(std::string_view text)
+{
+    return text == messageText(Outcome::Draw) || text == messageText(Outcome::Lost)
+        || text == messageText(Outcome::Won);
 }
 
 inline const char *rowLabel(Hand hand)
