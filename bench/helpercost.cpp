@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
             QThread::msleep(200); // the game's lead: ten ticks
             QElapsedTimer reveal;
             reveal.start();
-            if (loader.load("pugno.bmp", {131, 117}).image.isNull()) {
+            if (loader.load("pugno.bmp", {131, 117}).picture.isNull()) {
                 std::fprintf(stderr, "helpercost: the helper gave no picture\n");
                 return 1;
             }

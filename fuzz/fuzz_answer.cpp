@@ -21,26 +21,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 4)
         return 0;
-    const reveal::PictureSize box {1U + data[0] % 16U, 1U + data[1] % 16U};
+    const tavrolo::PixelSize box {1U + data[0] % 16U, 1U + data[1] % 16U};
     const auto end = static_cast<reveal::HelperEnd>(data[2] % 3);
     const int exitStatus = data[3];
     const std::string_view answer(reinterpret_cast<const char *>(data + 4), size - 4);
 
     const reveal::AnswerRead read = reveal::readAnswer(answer, box, end, exitStatus);
-    if (!read.picture) {
-        if (read.failure.empty())
+    if (!read.decoded.picture) {
+        if (read.decoded.failure.empty())
             std::abort(); // no picture must say why
         return 0;
     }
     // A picture is believed only whole, from a helper that said so, and never larger than the box.
-    if (end != reveal::HelperEnd::Exited || exitStatus != 0 || read.picture->width > box.width
-        || read.picture->height > box.height
-        || answer.size() != reveal::sizesBytes + std::size_t {read.picture->width} * read.picture->height * 4)
+    if (end != reveal::HelperEnd::Exited || exitStatus != 0 || read.decoded.picture->width > box.width
+        || read.decoded.picture->height > box.height
+        || answer.size()
+            != reveal::sizesBytes + std::size_t {read.decoded.picture->width} * read.decoded.picture->height * 4)
         std::abort();
     const QImage image = reveal::decodeAnswer(QByteArray(answer.data(), static_cast<qsizetype>(answer.size())),
         QSize(static_cast<int>(box.width), static_cast<int>(box.height)));
-    if (image.width() != static_cast<int>(read.picture->width)
-        || image.height() != static_cast<int>(read.picture->height))
+    if (image.width() != static_cast<int>(read.decoded.picture->width)
+        || image.height() != static_cast<int>(read.decoded.picture->height))
         std::abort();
     return 0;
 }

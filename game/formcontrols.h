@@ -2,6 +2,7 @@
 #define TAVROLO_GAME_FORMCONTROLS_H
 
 #include "hand.h"
+#include "pictureorreason.h"
 #include "pixelsize.h"
 
 #include <memory>
@@ -22,14 +23,8 @@ public:
     virtual ~Picture() = default;
 };
 
-// What reading a reveal file gave: a picture, or the reason the file could
-// not be used.
-struct PictureLoad {
-    std::unique_ptr<Picture> picture;
-    std::string failure; // empty when the load succeeded
-
-    [[nodiscard]] bool failed() const { return !failure.empty(); }
-};
+// What reading a reveal file gave, as the turn cycle takes it.
+using PictureLoad = PictureOrReason<std::unique_ptr<Picture>>;
 
 // The controls of the game window, as the turn cycle reads and writes them,
 // and the reading of its reveal pictures. Each call only does what it says:

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace tavrolo {
+namespace tavrolo::reveal {
 
 // What one look at a file's name tells of the file without reading it: which
 // file it is, how long, and when its contents and its inode last changed. A
@@ -83,6 +83,6 @@ private:
     std::map<std::string, std::pair<FileStamp, Decoded>> m_kept;
 };
 
-} // namespace tavrolo
+} // namespace tavrolo::reveal
 
 #endif

@@ -18,7 +18,7 @@ std::uint32_t bigEndianAt(std::string_view bytes, std::size_t at)
     return value;
 }
 
-std::string sizes(PictureSize size)
+std::string sizes(PixelSize size)
 {
     std::string bytes;
     putBigEndian(bytes, size.width);
@@ -27,17 +27,17 @@ std::string sizes(PictureSize size)
 }
 
 // The sizes at the start of a message, if both are there and within `largest`.
-std::optional<PictureSize> readSizes(std::string_view bytes, PictureSize largest)
+std::optional<PixelSize> readSizes(std::string_view bytes, PixelSize largest)
 {
     if (bytes.size() < sizesBytes)
         return std::nullopt;
-    const PictureSize size {bigEndianAt(bytes, 0), bigEndianAt(bytes, 4)};
+    const PixelSize size {bigEndianAt(bytes, 0), bigEndianAt(bytes, 4)};
     if (size.width == 0 || size.height == 0 || size.width > largest.width || size.height > largest.height)
         return std::nullopt;
     return size;
 }
 
-std::size_t pixelBytes(PictureSize size)
+std::size_t pixelBytes(PixelSize size)
 {
     return std::size_t {size.width} * size.height * 4;
 }
@@ -53,7 +53,7 @@ std::optional<WireRequest> decodeRequest(std::string_view bytes, std::size_t lon
 {
     if (bytes.size() > longest)
         return std::nullopt;
-    const std::optional<PictureSize> box = readSizes(bytes, {largestBox, largestBox});
+    const std::optional<PixelSize> box = readSizes(bytes, {largestBox, largestBox});
     if (!box)
         return std::nullopt;
     WireRequest request {*box, std::string(bytes.substr(sizesBytes))};
@@ -62,19 +62,19 @@ std::optional<WireRequest> decodeRequest(std::string_view bytes, std::size_t lon
     return request;
 }
 
-std::string answerHeader(PictureSize picture)
+std::string answerHeader(PixelSize picture)
 {
     return sizes(picture);
 }
 
-std::size_t largestAnswerBytes(PictureSize box)
+std::size_t largestAnswerBytes(PixelSize box)
 {
     return sizesBytes + pixelBytes(box);
 }
 
-std::optional<PictureSize> wholeAnswer(std::string_view answer, PictureSize box)
+std::optional<PixelSize> wholeAnswer(std::string_view answer, PixelSize box)
 {
-    const std::optional<PictureSize> size = readSizes(answer, box);
+    const std::optional<PixelSize> size = readSizes(answer, box);
     if (!size || answer.size() != sizesBytes + pixelBytes(*size))
         return std::nullopt;
     return size;

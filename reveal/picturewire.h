@@ -26,9 +26,6 @@
 // The sizes are big-endian (network order).
 namespace tavrolo::reveal {
 
-// A picture's or a box's size in device pixels, as the turn cycle asks for it.
-using PictureSize = PixelSize;
-
 // The largest box a request may name, on either side.
 inline constexpr std::uint32_t largestBox = 4096;
 // The two sizes that open both messages.
@@ -41,7 +38,7 @@ inline constexpr std::size_t maxRequestBytes = sizesBytes + 4096;
 inline constexpr std::size_t maxWholePathRequestBytes = sizesBytes + std::size_t {3} * 32767;
 
 struct WireRequest {
-    PictureSize box;
+    PixelSize box;
     std::string fileName {}; // in the bytes the system names files with (UTF-8 on Windows)
 };
 
@@ -52,11 +49,11 @@ struct WireRequest {
 [[nodiscard]] std::optional<WireRequest> decodeRequest(std::string_view bytes, std::size_t longest = maxRequestBytes);
 
 // The answer's header; the picture's pixels, 32-bit rows without padding, follow it.
-[[nodiscard]] std::string answerHeader(PictureSize picture);
+[[nodiscard]] std::string answerHeader(PixelSize picture);
 // The most an answer for `box` may hold.
-[[nodiscard]] std::size_t largestAnswerBytes(PictureSize box);
+[[nodiscard]] std::size_t largestAnswerBytes(PixelSize box);
 // The size of the picture in an answer, if the answer is a whole one no larger than the box.
-[[nodiscard]] std::optional<PictureSize> wholeAnswer(std::string_view answer, PictureSize box);
+[[nodiscard]] std::optional<PixelSize> wholeAnswer(std::string_view answer, PixelSize box);
 
 } // namespace tavrolo::reveal
 

@@ -2,6 +2,7 @@
 #define TAVROLO_REVEAL_RASTERHEADER_H
 
 #include "picturelimits.h"
+#include "pixelsize.h"
 #include "rasterformat.h"
 
 #include <cstddef>
@@ -15,12 +16,10 @@
 // picture too large to decode, by refusalOfContent(). Standard C++ only.
 namespace tavrolo::reveal {
 
-struct ClaimedSize {
-    std::uint32_t width;
-    std::uint32_t height;
-
-    [[nodiscard]] constexpr std::uint64_t pixels() const { return std::uint64_t {width} * height; }
-};
+constexpr std::uint64_t pixelCount(PixelSize size)
+{
+    return std::uint64_t {size.width} * size.height;
+}
 
 namespace header {
 
@@ -47,7 +46,7 @@ constexpr std::uint32_t be32(std::string_view bytes, std::size_t at)
 
 // A JPEG's frame header (SOF0 to SOF15 but DHT, JPG and DAC), found by
 // walking the segments from the start.
-constexpr std::optional<ClaimedSize> jpegSize(std::string_view bytes)
+constexpr std::optional<PixelSize> jpegSize(std::string_view bytes)
 {
     std::size_t at = 2;
     while (at + 4 <= bytes.size()) {
@@ -63,7 +62,7 @@ constexpr std::optional<ClaimedSize> jpegSize(std::string_view bytes)
         if (frame) {
             if (at + 9 > bytes.size())
                 return std::nullopt;
-            return ClaimedSize {be16(bytes, at + 7), be16(bytes, at + 5)};
+            return PixelSize {be16(bytes, at + 7), be16(bytes, at + 5)};
         }
         if (length < 2)
             return std::nullopt;
@@ -74,17 +73,17 @@ constexpr std::optional<ClaimedSize> jpegSize(std::string_view bytes)
 
 // An icon or cursor holds several images; the largest counts. A width or
 // height of 0 in the directory means 256.
-constexpr std::optional<ClaimedSize> iconSize(std::string_view bytes)
+constexpr std::optional<PixelSize> iconSize(std::string_view bytes)
 {
     const std::uint32_t count = le16(bytes, 4);
     if (count == 0 || 6 + 16 * std::size_t {count} > bytes.size())
         return std::nullopt;
-    ClaimedSize largest {0, 0};
+    PixelSize largest {0, 0};
     for (std::uint32_t image = 0; image < count; ++image) {
         const std::size_t entry = 6 + 16 * std::size_t {image};
-        const ClaimedSize size {byteAt(bytes, entry) == 0 ? 256 : byteAt(bytes, entry),
+        const PixelSize size {byteAt(bytes, entry) == 0 ? 256 : byteAt(bytes, entry),
             byteAt(bytes, entry + 1) == 0 ? 256 : byteAt(bytes, entry + 1)};
-        if (size.pixels() > largest.pixels())
+        if (pixelCount(size) > pixelCount(largest))
             largest = size;
     }
     return largest;
@@ -135,26 +134,26 @@ constexpr std::size_t jpegScanCount(std::string_view bytes, std::size_t most)
 
 // The size the picture claims, or nothing if its header is cut short, is not
 // one of the formats, or does not say.
-constexpr std::optional<ClaimedSize> claimedSizeOf(std::string_view bytes)
+constexpr std::optional<PixelSize> claimedSizeOf(std::string_view bytes)
 {
     const std::optional<std::string_view> format = rasterFormatOf(bytes);
     if (!format)
         return std::nullopt;
     if (*format == "png") // IHDR, the first chunk
-        return bytes.size() >= 24 ? std::optional(ClaimedSize {header::be32(bytes, 16), header::be32(bytes, 20)})
+        return bytes.size() >= 24 ? std::optional(PixelSize {header::be32(bytes, 16), header::be32(bytes, 20)})
                                   : std::nullopt;
     if (*format == "gif") // the logical screen
-        return bytes.size() >= 10 ? std::optional(ClaimedSize {header::le16(bytes, 6), header::le16(bytes, 8)})
+        return bytes.size() >= 10 ? std::optional(PixelSize {header::le16(bytes, 6), header::le16(bytes, 8)})
                                   : std::nullopt;
     if (*format == "bmp") { // the info header; a height below zero is a picture stored top down
         if (bytes.size() < 26)
             return std::nullopt;
         if (header::le32(bytes, 14) == 12) // the old core header: 16-bit sizes
-            return ClaimedSize {header::le16(bytes, 18), header::le16(bytes, 20)};
+            return PixelSize {header::le16(bytes, 18), header::le16(bytes, 20)};
         const auto height = static_cast<std::int32_t>(header::le32(bytes, 22));
         const std::uint32_t rows
             = height < 0 ? 0U - static_cast<std::uint32_t>(height) : static_cast<std::uint32_t>(height);
-        return ClaimedSize {header::le32(bytes, 18), rows};
+        return PixelSize {header::le32(bytes, 18), rows};
     }
     if (*format == "jpeg")
         return header::jpegSize(bytes);
@@ -166,7 +165,7 @@ constexpr std::optional<ClaimedSize> claimedSizeOf(std::string_view bytes)
 // A JPEG with more scans than a real picture has is not one the game reads.
 constexpr std::optional<Status> refusalOfContent(std::string_view bytes)
 {
-    const std::optional<ClaimedSize> size = claimedSizeOf(bytes);
+    const std::optional<PixelSize> size = claimedSizeOf(bytes);
     if (!size || (rasterFormatOf(bytes) == "jpeg" && jpegScanCount(bytes, maxJpegScans) > maxJpegScans))
         return Status::NotAPicture;
     if (tooManyPixels(size->width, size->height))

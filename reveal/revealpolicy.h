@@ -4,6 +4,7 @@
 #include "filelook.h"
 #include "keptpictures.h"
 #include "picturelimits.h"
+#include "pictureorreason.h"
 #include "picturewire.h"
 
 #include <algorithm>
@@ -56,26 +57,6 @@ constexpr bool endIsAboutTheFile(HelperEnd end, int exitStatus)
             && exitStatus != static_cast<int>(Status::NotWritten));
 }
 
-// What the game makes of what a helper wrote and how it ended, whatever it
-// wrote: the picture's size, its pixels following the answer's header; or,
-// when there is none, why.
-struct AnswerRead {
-    std::optional<PictureSize> picture;
-    std::string_view failure;
-    bool aboutTheFile = true; // as endIsAboutTheFile()
-};
-inline AnswerRead readAnswer(std::string_view answer, PictureSize box, HelperEnd end, int exitStatus)
-{
-    if (answer.size() > largestAnswerBytes(box))
-        return {std::nullopt, reason(HelperFailure::AnswerTooLarge)};
-    // Only a helper that says it decoded the file is believed, and only for a whole answer.
-    if (end != HelperEnd::Exited || exitStatus != 0)
-        return {std::nullopt, reasonForEnd(end, exitStatus), endIsAboutTheFile(end, exitStatus)};
-    if (const std::optional<PictureSize> size = wholeAnswer(answer, box))
-        return {size, {}};
-    return {std::nullopt, reason(HelperFailure::AnswerNotWhole)};
-}
-
 // What a reveal got by asking a helper for a file.
 template<typename Decoded> struct HelperGave {
     Decoded decoded;
@@ -88,8 +69,27 @@ template<typename Decoded> struct HelperGave {
     std::optional<FileLook> readAs {};
 };
 
-// What each reveal file gave (`Decoded`: a picture or a failure, with a
-// `failure` text that is empty for a picture), kept while the file's stamp
+// What the game makes of what a helper wrote and how it ended, whatever it
+// wrote: the picture's size, its pixels following the answer's header; or,
+// when there is none, why, and whether that says anything of the file (as
+// endIsAboutTheFile()).
+using AnswerRead = HelperGave<PictureOrReason<std::optional<PixelSize>>>;
+inline AnswerRead readAnswer(std::string_view answer, PixelSize box, HelperEnd end, int exitStatus)
+{
+    const auto failed = [](std::string_view why, bool aboutTheFile = true) {
+        return AnswerRead {{std::nullopt, std::string(why)}, aboutTheFile};
+    };
+    if (answer.size() > largestAnswerBytes(box))
+        return failed(reason(HelperFailure::AnswerTooLarge));
+    // Only a helper that says it decoded the file is believed, and only for a whole answer.
+    if (end != HelperEnd::Exited || exitStatus != 0)
+        return failed(reasonForEnd(end, exitStatus), endIsAboutTheFile(end, exitStatus));
+    if (const std::optional<PixelSize> size = wholeAnswer(answer, box))
+        return {{size, {}}};
+    return failed(reason(HelperFailure::AnswerNotWhole));
+}
+
+// What each reveal file gave (`Decoded`: a PictureOrReason), kept while the file's stamp
 // stays and the box is the same, so that an unchanged file costs a helper once.
 template<typename Decoded> class RevealPolicy {
 public:
@@ -99,14 +99,14 @@ public:
 
     // Whether revealing the file would need a helper: it may be read, and
     // nothing is kept of it.
-    [[nodiscard]] bool needsHelper(const std::string &name, const FileLook &look, PictureSize box) const
+    [[nodiscard]] bool needsHelper(const std::string &name, const FileLook &look, PixelSize box) const
     {
         return !look.refusal && kept(name, look, box) == nullptr;
     }
 
     // Whether any of the files (`lookAt(name)` looks at one) would: the helper is then started ahead.
     template<typename LookAt>
-    [[nodiscard]] bool anyNeedsHelper(const std::vector<std::string> &names, PictureSize box, LookAt lookAt) const
+    [[nodiscard]] bool anyNeedsHelper(const std::vector<std::string> &names, PixelSize box, LookAt lookAt) const
     {
         return std::any_of(
             names.begin(), names.end(), [&](const std::string &name) { return needsHelper(name, lookAt(name), box); });
@@ -116,7 +116,7 @@ public:
     // `askHelper()` gives (a HelperGave<Decoded>), which is kept, a failure
     // too: a file that costs a helper its deadline costs it once.
     template<typename AskHelper>
-    [[nodiscard]] Decoded reveal(const std::string &name, const FileLook &look, PictureSize box, AskHelper askHelper)
+    [[nodiscard]] Decoded reveal(const std::string &name, const FileLook &look, PixelSize box, AskHelper askHelper)
     {
         if (look.refusal) {
             Decoded refused {};
@@ -134,11 +134,11 @@ public:
 
 private:
     struct Kept {
-        PictureSize box;
+        PixelSize box;
         Decoded decoded;
     };
 
-    [[nodiscard]] const Decoded *kept(const std::string &name, const FileLook &look, PictureSize box) const
+    [[nodiscard]] const Decoded *kept(const std::string &name, const FileLook &look, PixelSize box) const
     {
         const Kept *found = m_kept.find(name, look.stamp);
         return found != nullptr && found->box == box ? &found->decoded : nullptr;

@@ -47,7 +47,7 @@ std::int64_t nanoseconds(double milliseconds)
 }
 
 // A file as its server tells it: its entity tag and its time, as both its times.
-tavrolo::FileStamp stampOf(const std::array<char, tagRoom> &tag, double modifiedMs)
+reveal::FileStamp stampOf(const std::array<char, tagRoom> &tag, double modifiedMs)
 {
     return {.modifiedNs = nanoseconds(modifiedMs), .changedNs = nanoseconds(modifiedMs), .tag = tag.data()};
 }

@@ -27,10 +27,7 @@ public:
     [[nodiscard]] tavrolo::PictureLoad load(const std::string &fileName, tavrolo::Hand hand, tavrolo::PixelSize size);
 
 private:
-    struct Given {
-        std::shared_ptr<const PageBitmap> picture; // or none, and
-        std::string failure; // why not
-    };
+    using Given = tavrolo::PictureOrReason<std::shared_ptr<const PageBitmap>>;
     [[nodiscard]] tavrolo::reveal::FileLook lookAt(const std::string &fileName) const;
     [[nodiscard]] tavrolo::reveal::HelperGave<Given> read(const std::string &fileName, tavrolo::PixelSize size) const;
     [[nodiscard]] std::string reasonFromPage(int failure) const;

@@ -20,7 +20,7 @@ std::optional<Pipe> pipeToHelper(bool helperReads, DWORD bufferBytes)
     return pipe;
 }
 
-DWORD answerRoomBytes(tavrolo::reveal::PictureSize box)
+DWORD answerRoomBytes(tavrolo::PixelSize box)
 {
     return static_cast<DWORD>(std::min<std::size_t>(tavrolo::reveal::largestAnswerBytes(box), MAXDWORD));
 }
@@ -46,7 +46,7 @@ void sendRequest(KernelHandle &input, const std::string &request)
     input.reset();
 }
 
-AnswerReader::AnswerReader(HANDLE output, reveal::PictureSize box)
+AnswerReader::AnswerReader(HANDLE output, tavrolo::PixelSize box)
     : m_whole(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this, output, box] { read(output, box); })
 {
 }
@@ -58,7 +58,7 @@ const std::string &AnswerReader::finish()
     return m_answer;
 }
 
-void AnswerReader::read(HANDLE output, reveal::PictureSize box)
+void AnswerReader::read(HANDLE output, tavrolo::PixelSize box)
 {
     const std::size_t largest = reveal::largestAnswerBytes(box);
     std::array<char, std::size_t {64} * 1024> chunk {};

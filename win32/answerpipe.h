@@ -24,7 +24,7 @@ struct Pipe {
 
 // The answer pipe's room: an answer for a box of that size, so that the
 // helper writes its picture in one go.
-[[nodiscard]] DWORD answerRoomBytes(tavrolo::reveal::PictureSize box);
+[[nodiscard]] DWORD answerRoomBytes(tavrolo::PixelSize box);
 
 // What the helper wrote before it was asked is no answer: it is dropped. The
 // pipe holds no more than its room (`roomBytes`), so that much takes it all.
@@ -39,7 +39,7 @@ void sendRequest(KernelHandle &input, const std::string &request);
 // for to end.
 class AnswerReader {
 public:
-    AnswerReader(HANDLE output, tavrolo::reveal::PictureSize box);
+    AnswerReader(HANDLE output, tavrolo::PixelSize box);
     ~AnswerReader() { finish(); }
     AnswerReader(const AnswerReader &) = delete;
     AnswerReader &operator=(const AnswerReader &) = delete;
@@ -53,7 +53,7 @@ public:
     const std::string &finish();
 
 private:
-    void read(HANDLE output, tavrolo::reveal::PictureSize box);
+    void read(HANDLE output, tavrolo::PixelSize box);
 
     std::string m_answer;
     KernelHandle m_whole;

@@ -135,8 +135,7 @@ Bitmap pixelBitmap(SIZE size, std::span<std::uint8_t> &pixels)
     return bitmap;
 }
 
-Bitmap opaquePicture(
-    tavrolo::reveal::PictureSize size, std::span<const std::uint8_t> premultipliedBgra, COLORREF background)
+Bitmap opaquePicture(tavrolo::PixelSize size, std::span<const std::uint8_t> premultipliedBgra, COLORREF background)
 {
     std::span<std::uint8_t> pixels;
     Bitmap bitmap = pixelBitmap({static_cast<LONG>(size.width), static_cast<LONG>(size.height)}, pixels);

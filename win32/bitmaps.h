@@ -29,6 +29,6 @@
 // over the background in an opaque bitmap, which the box can stretch; null if
 // Windows could not make it.
 [[nodiscard]] Bitmap opaquePicture(
-    tavrolo::reveal::PictureSize size, std::span<const std::uint8_t> premultipliedBgra, COLORREF background);
+    tavrolo::PixelSize size, std::span<const std::uint8_t> premultipliedBgra, COLORREF background);
 
 #endif

@@ -456,9 +456,9 @@ tavrolo::PictureLoad Form1::loadRevealPicture(const std::string &fileName, Hand 
 {
     m_pictureHand = hand;
     RevealPictureLoader::Loaded loaded = m_revealPictures.load(widen(fileName), size, GetSysColor(COLOR_BTNFACE));
-    if (!loaded.bitmap)
+    if (!loaded.picture)
         return {nullptr, loaded.failure};
-    return {std::make_unique<BitmapPicture>(std::move(loaded.bitmap)), {}};
+    return {std::make_unique<BitmapPicture>(std::move(loaded.picture)), {}};
 }
 
 std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)

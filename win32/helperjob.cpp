@@ -78,7 +78,7 @@ std::unique_ptr<PictureHelperProcess> startSuspended(
 } // namespace
 
 StartedHelper startHelperInItsJob(
-    const std::wstring &program, HANDLE token, const JobCalls &calls, reveal::PictureSize box)
+    const std::wstring &program, HANDLE token, const JobCalls &calls, tavrolo::PixelSize box)
 {
     KernelHandle job = limitedJob(calls);
     if (!job)

@@ -42,7 +42,7 @@ struct StartedHelper {
 // Starts the helper program in its job, in the program's own folder, its
 // answer pipe with room for a picture the size of `box`.
 [[nodiscard]] StartedHelper startHelperInItsJob(
-    const std::wstring &program, HANDLE token, const JobCalls &calls, tavrolo::reveal::PictureSize box);
+    const std::wstring &program, HANDLE token, const JobCalls &calls, tavrolo::PixelSize box);
 
 // Whether the helper is there and still waiting for its request.
 [[nodiscard]] bool stillWaiting(const std::unique_ptr<PictureHelperProcess> &helper);

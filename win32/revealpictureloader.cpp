@@ -80,7 +80,7 @@ RevealPictureLoader::RevealPictureLoader(std::wstring helperProgram, JobCalls jo
 // A waiting helper ends with its job.
 RevealPictureLoader::~RevealPictureLoader() = default;
 
-void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &fileNames, reveal::PictureSize box)
+void RevealPictureLoader::startHelperAheadFor(const std::vector<std::wstring> &fileNames, tavrolo::PixelSize box)
 {
     if (stillWaiting(m_waitingHelper))
         return;
@@ -107,14 +107,14 @@ std::wstring RevealPictureLoader::installedHelper()
 }
 
 RevealPictureLoader::Loaded RevealPictureLoader::load(
-    const std::wstring &fileName, reveal::PictureSize box, COLORREF background)
+    const std::wstring &fileName, tavrolo::PixelSize box, COLORREF background)
 {
     const std::wstring path = wholePath(fileName);
     const Decoded decoded = m_policy.reveal(narrow(path), lookAt(path), box, [&] { return askHelper(path, box); });
-    if (!decoded.failure.empty())
+    if (decoded.failed())
         return {nullptr, decoded.failure};
     // Made anew at each reveal from the pixels kept: the next one tries again.
-    Bitmap bitmap = opaquePicture(decoded.size, decoded.pixels, background);
+    Bitmap bitmap = opaquePicture(decoded.picture.size, decoded.picture.bytes, background);
     if (!bitmap)
         return {nullptr, std::string(reveal::gameOutOfMemory)};
     return {std::move(bitmap), {}};
@@ -123,7 +123,7 @@ RevealPictureLoader::Loaded RevealPictureLoader::load(
 // The helper waiting for this reveal, or one started now; why none, if none.
 // CreateProcess returns with the helper made or not: there is no start to
 // wait for, so no start budget (picturelimits.h) to keep.
-RevealPictureLoader::Helper RevealPictureLoader::helperForTheReveal(reveal::PictureSize box)
+RevealPictureLoader::Helper RevealPictureLoader::helperForTheReveal(tavrolo::PixelSize box)
 {
     std::unique_ptr<PictureHelperProcess> waiting = std::move(m_waitingHelper);
     if (stillWaiting(waiting))
@@ -139,10 +139,10 @@ RevealPictureLoader::Helper RevealPictureLoader::helperForTheReveal(reveal::Pict
 }
 
 reveal::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
-    const std::wstring &path, reveal::PictureSize box)
+    const std::wstring &path, tavrolo::PixelSize box)
 {
     const auto failed = [](std::string_view why, bool aboutTheFile = true) {
-        return reveal::HelperGave<Decoded> {{{}, {}, std::string(why)}, aboutTheFile};
+        return reveal::HelperGave<Decoded> {{{}, std::string(why)}, aboutTheFile};
     };
     Helper helper = helperForTheReveal(box);
     if (!helper.process)
@@ -171,9 +171,9 @@ reveal::HelperGave<RevealPictureLoader::Decoded> RevealPictureLoader::askHelper(
     GetExitCodeProcess(started.process.get(), &exitCode);
     const auto [end, status] = endOfHelper(exitCode);
     const reveal::AnswerRead read = reveal::readAnswer(answer, box, end, status);
-    if (!read.picture)
-        return failed(read.failure, read.aboutTheFile);
-    const reveal::PictureSize size = *read.picture;
+    if (!read.decoded.picture)
+        return failed(read.decoded.failure, read.aboutTheFile);
+    const tavrolo::PixelSize size = *read.decoded.picture;
     const auto *first = reinterpret_cast<const std::uint8_t *>(answer.data()) + reveal::sizesBytes;
-    return {Decoded {size, std::vector<std::uint8_t>(first, first + std::size_t {size.width} * size.height * 4), {}}};
+    return {Decoded {{size, std::vector<std::uint8_t>(first, first + std::size_t {size.width} * size.height * 4)}, {}}};
 }

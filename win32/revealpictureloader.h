@@ -43,37 +43,34 @@ public:
 
     [[nodiscard]] static std::wstring installedHelper();
 
-    struct Loaded {
-        Bitmap
-            bitmap; // no larger than the box asked for, opaque over `background`; null when the file could not be used
-        std::string failure; // why, when it could not
-    };
+    // The picture, no larger than the box asked for and opaque over
+    // `background`; or why the file could not be used.
+    using Loaded = tavrolo::PictureOrReason<Bitmap>;
     // The file of that name from the current folder, scaled to `box` (device
     // pixels) if it is larger, transparent parts laid over `background`.
-    [[nodiscard]] Loaded load(const std::wstring &fileName, tavrolo::reveal::PictureSize box, COLORREF background);
+    [[nodiscard]] Loaded load(const std::wstring &fileName, tavrolo::PixelSize box, COLORREF background);
 
     // Starts a helper to wait for the next reveal's request, unless one is
     // waiting or none of these files would need one.
-    void startHelperAheadFor(const std::vector<std::wstring> &fileNames, tavrolo::reveal::PictureSize box);
+    void startHelperAheadFor(const std::vector<std::wstring> &fileNames, tavrolo::PixelSize box);
 
     // How many helpers this loader has started.
     [[nodiscard]] int helpersStarted() const { return m_helpersStarted; }
 
     // What a helper gave for a file: its pixels, or why there are none.
-    struct Decoded {
-        tavrolo::reveal::PictureSize size;
-        std::vector<std::uint8_t> pixels; // premultiplied blue, green, red, alpha, top row first
-        std::string failure;
+    struct Pixels {
+        tavrolo::PixelSize size;
+        std::vector<std::uint8_t> bytes; // premultiplied blue, green, red, alpha, top row first
     };
+    using Decoded = tavrolo::PictureOrReason<Pixels>;
 
 private:
     struct Helper {
         std::unique_ptr<PictureHelperProcess> process; // or none, and
         std::string failure; // why
     };
-    [[nodiscard]] Helper helperForTheReveal(tavrolo::reveal::PictureSize box);
-    [[nodiscard]] tavrolo::reveal::HelperGave<Decoded> askHelper(
-        const std::wstring &path, tavrolo::reveal::PictureSize box);
+    [[nodiscard]] Helper helperForTheReveal(tavrolo::PixelSize box);
+    [[nodiscard]] tavrolo::reveal::HelperGave<Decoded> askHelper(const std::wstring &path, tavrolo::PixelSize box);
 
     std::wstring m_helperProgram;
     KernelHandle m_helperToken; // the token each helper runs with; none: the game's own

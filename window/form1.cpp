@@ -200,9 +200,9 @@ void Form1::prepareRevealReader(const std::vector<std::string> &fileNames, tavro
 tavrolo::PictureLoad Form1::loadRevealPicture(const std::string &fileName, Hand hand, tavrolo::PixelSize size)
 {
     RevealPictureLoader::Loaded loaded = m_revealPictures.load(fileName, size);
-    if (loaded.image.isNull())
+    if (loaded.picture.isNull())
         return {nullptr, loaded.failure};
-    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(loaded.image), hand), {}};
+    return {std::make_unique<PixmapPicture>(QPixmap::fromImage(loaded.picture), hand), {}};
 }
 
 std::unique_ptr<tavrolo::Picture> Form1::builtInPicture(Hand hand)

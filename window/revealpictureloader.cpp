@@ -28,7 +28,7 @@ std::int64_t nanoseconds(const timespec &time)
     return std::int64_t {time.tv_sec} * 1'000'000'000 + time.tv_nsec;
 }
 
-tavrolo::FileStamp stampOf(const struct stat &info)
+reveal::FileStamp stampOf(const struct stat &info)
 {
     return {.device = info.st_dev,
         .inode = info.st_ino,
@@ -65,7 +65,7 @@ reveal::HelperGave<RevealPictureLoader::Loaded> noMemoryForThePicture()
 }
 
 // The box in Qt's terms, for the messages in Qt's types.
-QSize qtSize(reveal::PictureSize box)
+QSize qtSize(tavrolo::PixelSize box)
 {
     return {static_cast<int>(box.width), static_cast<int>(box.height)};
 }
@@ -84,7 +84,7 @@ QString RevealPictureLoader::installedHelper()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/" TAVROLO_HELPER_FROM_GAME);
 }
 
-void RevealPictureLoader::startHelperAheadFor(const std::vector<std::string> &fileNames, reveal::PictureSize box)
+void RevealPictureLoader::startHelperAheadFor(const std::vector<std::string> &fileNames, tavrolo::PixelSize box)
 {
     if (m_waitingHelper && m_waitingHelper->running())
         return;
@@ -106,7 +106,7 @@ reveal::FileLook RevealPictureLoader::lookAt(const QByteArray &fileName)
     return look;
 }
 
-RevealPictureLoader::Loaded RevealPictureLoader::load(const std::string &name, reveal::PictureSize box)
+RevealPictureLoader::Loaded RevealPictureLoader::load(const std::string &name, tavrolo::PixelSize box)
 {
     const QByteArray fileName = QByteArray::fromStdString(name);
     return m_policy.reveal(name, lookAt(fileName), box, [&] {
@@ -151,8 +151,8 @@ reveal::HelperGave<RevealPictureLoader::Loaded> RevealPictureLoader::askHelper(
         = reveal::readAnswer(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
             {static_cast<std::uint32_t>(box.width()), static_cast<std::uint32_t>(box.height())},
             endOf(process, childrenCpuNs() - cpuBefore), process.exitCode());
-    if (!read.picture)
-        return {{{}, std::string(read.failure)}, read.aboutTheFile};
+    if (!read.decoded.picture)
+        return {{{}, read.decoded.failure}, read.aboutTheFile};
     // The answer is whole: a picture that cannot be made of it is for want of the game's own memory.
     QImage image = reveal::decodeAnswer(answer, box);
     if (image.isNull())

@@ -39,15 +39,13 @@ public:
 
     // Starts a helper now if loading any of these files would need one, so
     // that its start-up is over by the time the picture is asked for.
-    void startHelperAheadFor(const std::vector<std::string> &fileNames, tavrolo::reveal::PictureSize box);
+    void startHelperAheadFor(const std::vector<std::string> &fileNames, tavrolo::PixelSize box);
 
-    struct Loaded {
-        QImage image; // no larger than the box asked for; null when the file could not be used
-        std::string failure; // why, when it could not
-    };
+    // The picture, no larger than the box asked for; or why the file could not be used.
+    using Loaded = tavrolo::PictureOrReason<QImage>;
     // The file of that name (its bytes, as on disk) from the current folder,
     // scaled to `box` (device pixels) if it is larger.
-    [[nodiscard]] Loaded load(const std::string &fileName, tavrolo::reveal::PictureSize box);
+    [[nodiscard]] Loaded load(const std::string &fileName, tavrolo::PixelSize box);
 
 private:
     [[nodiscard]] static tavrolo::reveal::FileLook lookAt(const QByteArray &fileName);

@@ -60,7 +60,7 @@ struct Frame {
     HRESULT result = E_FAIL;
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapFrameDecode> frame;
-    reveal::PictureSize size;
+    tavrolo::PixelSize size;
 };
 Frame firstFrame(IWICImagingFactory &factory, IWICBitmapDecoder &decoder, std::vector<std::uint8_t> &contents)
 {
@@ -85,9 +85,9 @@ Frame firstFrame(IWICImagingFactory &factory, IWICBitmapDecoder &decoder, std::v
 struct Scaled {
     HRESULT result = E_FAIL;
     ComPtr<IWICBitmapSource> pixels;
-    reveal::PictureSize size;
+    tavrolo::PixelSize size;
 };
-Scaled scaledToTheBox(IWICImagingFactory &factory, const Frame &frame, reveal::PictureSize box)
+Scaled scaledToTheBox(IWICImagingFactory &factory, const Frame &frame, tavrolo::PixelSize box)
 {
     Scaled scaled;
     scaled.size = frame.size;
@@ -134,7 +134,7 @@ const CLSID *decoderFor(std::string_view start)
     return nullptr;
 }
 
-Decoded decodeFile(IWICImagingFactory &factory, const std::wstring &fileName, reveal::PictureSize box)
+Decoded decodeFile(IWICImagingFactory &factory, const std::wstring &fileName, tavrolo::PixelSize box)
 {
     std::vector<std::uint8_t> contents;
     if (const std::optional<Status> failure = readContents(fileName, contents))
@@ -151,7 +151,7 @@ void loadDecoders(IWICImagingFactory &factory)
     static_cast<void>(decodeContents(factory, {tinyBitmap.begin(), tinyBitmap.end()}, {1, 1}));
 }
 
-Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> contents, reveal::PictureSize box,
+Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> contents, tavrolo::PixelSize box,
     const DecoderMaker &makeDecoder)
 {
     // The content decides the format, whatever the name's ending says.

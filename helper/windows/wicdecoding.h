@@ -28,7 +28,7 @@ namespace tavrolo::wic {
 
 struct Decoded {
     reveal::Status status = reveal::Status::NotAPicture;
-    reveal::PictureSize size; // within the box
+    tavrolo::PixelSize size; // within the box
     std::vector<std::uint8_t> pixels; // premultiplied blue, green, red, alpha, top row first
 };
 
@@ -40,11 +40,11 @@ using DecoderMaker = std::function<Microsoft::WRL::ComPtr<IWICBitmapDecoder>(con
 [[nodiscard]] const CLSID *decoderFor(std::string_view start);
 
 // The file of that name (from the current folder, if not a whole path), scaled to `box` if it is larger.
-[[nodiscard]] Decoded decodeFile(IWICImagingFactory &factory, const std::wstring &fileName, reveal::PictureSize box);
+[[nodiscard]] Decoded decodeFile(IWICImagingFactory &factory, const std::wstring &fileName, tavrolo::PixelSize box);
 
 // The same for a file's contents.
 [[nodiscard]] Decoded decodeContents(IWICImagingFactory &factory, std::vector<std::uint8_t> contents,
-    reveal::PictureSize box, const DecoderMaker &makeDecoder = builtInDecoder);
+    tavrolo::PixelSize box, const DecoderMaker &makeDecoder = builtInDecoder);
 
 // Runs the usual path once on a tiny bitmap, so that the imaging component's
 // decoders are loaded and found before the game asks.

@@ -19,7 +19,7 @@ QByteArray bytesOf(const std::string &bytes)
 }
 
 // A box of no size, or of a negative one, is never within the largest.
-PictureSize wireSize(const QSize &size)
+PixelSize wireSize(const QSize &size)
 {
     return {quint32(qMax(0, size.width())), quint32(qMax(0, size.height()))};
 }
@@ -51,7 +51,7 @@ qsizetype largestAnswerBytes(const QSize &box)
 
 QImage decodeAnswer(const QByteArray &answer, const QSize &box)
 {
-    const std::optional<PictureSize> size = wholeAnswer(view(answer), wireSize(box));
+    const std::optional<PixelSize> size = wholeAnswer(view(answer), wireSize(box));
     if (!size)
         return {};
     QImage picture(int(size->width), int(size->height), QImage::Format_ARGB32_Premultiplied);

@@ -231,7 +231,7 @@ void TestSandbox::theGameGivesUpOnTheHijackedFile()
     // Not about the deadline: one a busy machine meets, all ten attempts included.
     RevealPictureLoader loader(QStringLiteral(TAVROLO_HIJACKED_HELPER), tavrolo::test::patientDeadlineMilliseconds);
     const RevealPictureLoader::Loaded loaded = loader.load("pugno.bmp", {131, 117});
-    QVERIFY(loaded.image.isNull());
+    QVERIFY(loaded.picture.isNull());
     QCOMPARE(loaded.failure, std::string(reveal::reason(reveal::Status::NotAPicture)));
     QVERIFY(QFileInfo::exists(QStringLiteral("victim")));
     QCOMPARE(signalsToTheGame.load(), 0);
@@ -274,10 +274,10 @@ void TestSandbox::withoutItsWallsTheHelperDecodesNothing()
     const RevealPictureLoader::Loaded loaded = loader.load("forbici.bmp", {131, 117});
     if (shown) {
         QCOMPARE(loaded.failure, std::string());
-        QCOMPARE(loaded.image.size(), QSize(131, 117));
+        QCOMPARE(loaded.picture.size(), QSize(131, 117));
         return;
     }
-    QVERIFY(loaded.image.isNull());
+    QVERIFY(loaded.picture.isNull());
     QCOMPARE(loaded.failure, std::string(reveal::reason(reveal::Status::NotConfined)));
 
     QProcess hijacked;
@@ -310,7 +310,7 @@ void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
     // Not about the deadline: one a busy machine meets.
     RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER), tavrolo::test::patientDeadlineMilliseconds);
     QCOMPARE(resetPeakResident(), QString());
-    QVERIFY(!good.load("carta.bmp", {131, 117}).image.isNull());
+    QVERIFY(!good.load("carta.bmp", {131, 117}).picture.isNull());
     const qint64 goodPeak = peakResidentKiB();
 
     QTemporaryDir scripts;
@@ -325,7 +325,7 @@ void TestSandbox::aHelperThatWritesEarlyCannotSwellTheGame()
     QTRY_VERIFY(bytesWritten(flooder) >= qint64 {64} * 1024);
     QCOMPARE(resetPeakResident(), QString());
     const RevealPictureLoader::Loaded loaded = flooding.load("carta.bmp", {131, 117});
-    QVERIFY(loaded.image.isNull());
+    QVERIFY(loaded.picture.isNull());
     const qint64 grewKiB = peakResidentKiB() - goodPeak;
     QVERIFY2(grewKiB < qint64 {16} * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grewKiB)));
 }
@@ -377,7 +377,7 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame()
     // Not about the deadline: one a busy machine meets.
     RevealPictureLoader good(QStringLiteral(TAVROLO_PICTURE_HELPER), tavrolo::test::patientDeadlineMilliseconds);
     QCOMPARE(resetPeakResident(), QString());
-    QVERIFY(!good.load("forbici.bmp", {131, 117}).image.isNull());
+    QVERIFY(!good.load("forbici.bmp", {131, 117}).picture.isNull());
     const qint64 goodPeak = peakResidentKiB();
 
     QTemporaryDir scripts;
@@ -391,7 +391,7 @@ void TestSandbox::noAnswerAHelperWritesHarmsTheGame()
     revealing.start();
     const RevealPictureLoader::Loaded loaded = lying.load("forbici.bmp", {131, 117});
     const qint64 tookMs = revealing.elapsed();
-    QVERIFY(loaded.image.isNull());
+    QVERIFY(loaded.picture.isNull());
     QCOMPARE(QString::fromStdString(loaded.failure), reason);
     QVERIFY2(tookMs < tavrolo::reveal::deadlineMilliseconds + endingAfterTheDeadlineMilliseconds,
         qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
@@ -407,7 +407,7 @@ void TestSandbox::nothingAHelperStartedOutlivesTheReveal()
     RevealPictureLoader loader(
         writeScript(scripts, "sleep 60 &\ntouch \"$(dirname \"$0\")/child.$!\"\ncat >/dev/null\nexit 71\n"));
     const RevealPictureLoader::Loaded loaded = loader.load("carta.bmp", {131, 117});
-    QVERIFY(loaded.image.isNull());
+    QVERIFY(loaded.picture.isNull());
     const QStringList children = QDir(scripts.path()).entryList({QStringLiteral("child.*")}, QDir::Files);
     QCOMPARE(children.size(), 1);
     const auto child = static_cast<pid_t>(children.first().section('.', 1).toInt());
@@ -491,7 +491,7 @@ void TestSandbox::aFaultOfTheMachineIsNotKept()
     QVERIFY(QFile::exists(QStringLiteral("carta.bmp"))
         || QFile::copy(QStringLiteral(TAVROLO_SAMPLES_DIR "/carta.bmp"), QStringLiteral("carta.bmp")));
     // A box as large as any: the largest answer is 64 MiB.
-    const reveal::PictureSize box = littleMemory ? reveal::PictureSize {4096, 4096} : reveal::PictureSize {131, 117};
+    const tavrolo::PixelSize box = littleMemory ? tavrolo::PixelSize {4096, 4096} : tavrolo::PixelSize {131, 117};
     // Each start leaves a folder (the game lets a helper write no file).
     QTemporaryDir scripts;
     const QDir started(scripts.filePath(QStringLiteral("started")));
@@ -507,7 +507,7 @@ void TestSandbox::aFaultOfTheMachineIsNotKept()
         }
         first = loader.load("carta.bmp", box);
     }
-    QVERIFY(first.image.isNull());
+    QVERIFY(first.picture.isNull());
     QCOMPARE(QString::fromStdString(first.failure), reason);
 
     const RevealPictureLoader::Loaded second = loader.load("carta.bmp", box);

@@ -4,12 +4,12 @@
 
 #include <string>
 
-using tavrolo::FileStamp;
-using tavrolo::fineGrainNs;
-using tavrolo::KeptPictures;
-using tavrolo::wholeSecondsGrainNs;
+using tavrolo::reveal::FileStamp;
+using tavrolo::reveal::fineGrainNs;
+using tavrolo::reveal::KeptPictures;
+using tavrolo::reveal::wholeSecondsGrainNs;
 
-Q_DECLARE_METATYPE(tavrolo::FileStamp)
+Q_DECLARE_METATYPE(tavrolo::reveal::FileStamp)
 
 namespace {
 

@@ -33,7 +33,7 @@ reveal::FileLook settledLook(std::uint64_t inode = 1234)
     return look;
 }
 
-constexpr reveal::PictureSize box {131, 117};
+constexpr tavrolo::PixelSize box {131, 117};
 
 } // namespace
 
@@ -90,7 +90,7 @@ void TestRevealPolicy::anAnswerIsBelievedWholeFromAHelperThatDecoded_data()
     QTest::addColumn<QSize>("picture"); // none: refused
     QTest::addColumn<QString>("failure");
 
-    const auto answerOf = [](reveal::PictureSize picture, qsizetype moreBytes = 0) {
+    const auto answerOf = [](tavrolo::PixelSize picture, qsizetype moreBytes = 0) {
         const std::string header = reveal::answerHeader(picture);
         const qsizetype bytes = qsizetype {picture.width} * picture.height * 4 + moreBytes;
         return QByteArray::fromStdString(header) + QByteArray(bytes, '\x7f');
@@ -120,10 +120,10 @@ void TestRevealPolicy::anAnswerIsBelievedWholeFromAHelperThatDecoded()
     QFETCH(QString, failure);
     const reveal::AnswerRead read = reveal::readAnswer(
         std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())), box, end, status);
-    QCOMPARE(read.picture.has_value(), !picture.isEmpty());
-    if (read.picture)
-        QCOMPARE(QSize(int(read.picture->width), int(read.picture->height)), picture);
-    const QString told = QString::fromUtf8(read.failure.data(), qsizetype(read.failure.size()));
+    QCOMPARE(read.decoded.picture.has_value(), !picture.isEmpty());
+    if (read.decoded.picture)
+        QCOMPARE(QSize(int(read.decoded.picture->width), int(read.decoded.picture->height)), picture);
+    const QString told = QString::fromUtf8(read.decoded.failure.data(), qsizetype(read.decoded.failure.size()));
     QVERIFY2(failure.isEmpty() ? told.isEmpty() : told.contains(failure), qPrintable(told));
     QCOMPARE(read.aboutTheFile, status != int(Status::NotConfined));
 }

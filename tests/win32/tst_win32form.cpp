@@ -1042,10 +1042,10 @@ void revealPictureBounds()
         const std::string name = narrow(row.name);
         const RevealPictureLoader::Loaded loaded = loader.load(row.name, {131, 117}, RGB(240, 240, 240));
         checks.compare(loaded.failure, std::string(row.failure), name + " failure");
-        checks.compare(loaded.bitmap != nullptr, row.failure[0] == '\0', name + " gives a bitmap");
-        if (loaded.bitmap) {
+        checks.compare(loaded.picture != nullptr, row.failure[0] == '\0', name + " gives a bitmap");
+        if (loaded.picture) {
             BITMAP info {};
-            GetObjectW(loaded.bitmap.get(), sizeof(info), &info);
+            GetObjectW(loaded.picture.get(), sizeof(info), &info);
             checks.compare(info.bmWidth, row.size.cx, name + " width");
             checks.compare(info.bmHeight, row.size.cy, name + " height");
         }
@@ -1352,7 +1352,7 @@ void aPictureAtTheLongestPathIsShown()
     RevealPictureLoader loader(RevealPictureLoader::installedHelper(), JobCalls {}, patientDeadline);
     const RevealPictureLoader::Loaded loaded = loader.load(picture.native(), {131, 117}, RGB(240, 240, 240));
     checks.compare(loaded.failure, std::string(), "no failure");
-    checks.verify(loaded.bitmap != nullptr, "the picture is shown");
+    checks.verify(loaded.picture != nullptr, "the picture is shown");
 }
 
 // Whatever a taken-over helper writes back, and however it ends, the game
@@ -1389,7 +1389,7 @@ void noAnswerAHelperWritesHarmsTheGame()
     // clang-format on
     {
         RevealPictureLoader good(RevealPictureLoader::installedHelper(), JobCalls {}, patientDeadline);
-        checks.verify(good.load(L"forbici.bmp", {131, 117}, RGB(240, 240, 240)).bitmap != nullptr, "a good reveal");
+        checks.verify(good.load(L"forbici.bmp", {131, 117}, RGB(240, 240, 240)).picture != nullptr, "a good reveal");
     }
     const SIZE_T goodPeak = peakWorkingSet();
     const std::wstring lying = (programFolder() / L"tst_lyinghelper.exe").native();
@@ -1408,7 +1408,7 @@ void noAnswerAHelperWritesHarmsTheGame()
         const ULONGLONG started = GetTickCount64();
         const RevealPictureLoader::Loaded loaded = loader.load(L"forbici.bmp", {131, 117}, RGB(240, 240, 240));
         const ULONGLONG tookMs = GetTickCount64() - started;
-        checks.verify(loaded.bitmap == nullptr, name + ": no picture");
+        checks.verify(loaded.picture == nullptr, name + ": no picture");
         checks.verify(loaded.failure.starts_with(row.reason)
                 || (!row.orReason.empty() && loaded.failure.starts_with(row.orReason)),
             name + ": the reason: " + loaded.failure);
@@ -1449,7 +1449,7 @@ void aHelperOutsideItsJobNeverRuns()
         RevealPictureLoader loader(helper, calls);
         for (const char *reveal : {"first", "second"}) {
             const RevealPictureLoader::Loaded loaded = loader.load(L"pugno.bmp", {131, 117}, RGB(240, 240, 240));
-            checks.verify(loaded.bitmap == nullptr, name + ", " + reveal + " reveal: no picture");
+            checks.verify(loaded.picture == nullptr, name + ", " + reveal + " reveal: no picture");
             checks.compare(loaded.failure, std::string("the picture helper could not be held to its limits"),
                 name + ", " + reveal + " reveal: the reason");
         }

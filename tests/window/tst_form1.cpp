@@ -767,7 +767,7 @@ private:
 // next reveal, and these tests count reads of files that have settled.
 bool revealFilesHaveSettled()
 {
-    const QDateTime settledBefore = QDateTime::currentDateTimeUtc().addMSecs(-2 * tavrolo::fineGrainNs / 1'000'000);
+    const QDateTime settledBefore = QDateTime::currentDateTimeUtc().addMSecs(-2 * tavrolo::reveal::fineGrainNs / 1'000'000);
     const QStringList names = revealFiles();
     return std::all_of(names.begin(), names.end(), [&](const QString &name) {
         const QFileInfo file(name);
