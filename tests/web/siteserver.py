@@ -97,18 +97,27 @@ class Served:
 
 class NginxServed:
     """The folder served by nginx with the shipped configuration until
-    stop(); `address` is its URL."""
+    stop(), at the server's root or `under` a path of its own ("games/tavrolo");
+    `address` is its folder's URL."""
 
-    def __init__(self, folder, port=0):
+    def __init__(self, folder, port=0, under=None):
         self.prefix = tempfile.mkdtemp(prefix="tavrolo-nginx-")
         # nginx's workers read the site as its unprivileged user when it runs as root.
         for readable in (self.prefix, folder):
             os.chmod(readable, 0o755)
-        os.symlink(os.path.abspath(folder), os.path.join(self.prefix, "site"))
+        root = pathlib.Path(self.prefix, "site")
+        if under:
+            (root / under).parent.mkdir(parents=True)
+            for made in [root, *(root / under).parents]:
+                if made.is_relative_to(root):
+                    os.chmod(made, 0o755)
+            os.symlink(os.path.abspath(folder), root / under)
+        else:
+            os.symlink(os.path.abspath(folder), root)
         os.mkdir(os.path.join(self.prefix, "temp"))
         port = port or free_port()
         pathlib.Path(self.prefix, "listen.conf").write_text(f"listen 127.0.0.1:{port};\n")
-        self.address = f"http://127.0.0.1:{port}/"
+        self.address = f"http://127.0.0.1:{port}/" + (f"{under}/" if under else "")
         # nginx finds the files the configuration includes beside it: the shipped file, as it is, in the prefix.
         shutil.copyfile(NGINX_CONF, os.path.join(self.prefix, "nginx.conf"))
         self.process = subprocess.Popen(["nginx", "-p", self.prefix + "/", "-c", "nginx.conf"],
@@ -144,7 +153,8 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def serve(folder, validators=None):
-    """nginx with the shipped configuration, or Python's server where a test
-    asks for the validators a server sends."""
-    return NginxServed(folder) if validators is None else Served(folder, validators)
+def serve(folder, validators=None, under=None):
+    """nginx with the shipped configuration (the site `under` a path, if
+    given), or Python's server where a test asks for the validators a server
+    sends."""
+    return NginxServed(folder, under=under) if validators is None else Served(folder, validators)

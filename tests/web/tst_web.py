@@ -159,10 +159,10 @@ class WebTest(unittest.TestCase):
                 shutil.copyfile(source, os.path.join(folder, name))
         return folder
 
-    def serve(self, folder=None, validators=None):
-        """The site served by nginx with the shipped configuration, or, where a
+    def serve(self, folder=None, validators=None, under=None):
+        """The site served by nginx with the shipped configuration (under a path, if given), or, where a
         test asks for the validators a server sends, by Python's server."""
-        served = siteserver.serve(folder or self.site(), validators)
+        served = siteserver.serve(folder or self.site(), validators, under)
         self.addCleanup(served.stop)
         return served
 
@@ -584,6 +584,22 @@ class WebTest(unittest.TestCase):
         self.load(served.address, "?draws=0.5", page=page)
         page.wait_for("tavroloTest.boxes.length === 1", seconds=10)
         self.assertEqual(page.evaluate("tavroloTest.boxes[0].text"), "Hai Vinto")
+        self.assertEqual(page.evaluate("tavroloTest.warnings"), [], "the pictures came from the page's cache")
+
+    def test_under_a_path_the_folder_gives_the_page_which_plays_offline(self):
+        """A host that serves the site under a path of its own: the folder's address, with its closing
+        slash or without, gives the page, which plays, is kept for offline, and plays again with no network."""
+        served = self.serve(under="games/tavrolo")
+        for address in (served.address, served.address.rstrip("/")):
+            with urllib.request.urlopen(address, timeout=30) as answer:
+                self.assertEqual((answer.status, answer.url), (200, served.address), address)
+                self.assertIn(b'<main id="Form1">', answer.read())
+        page = self.load(served.address, "?autoclose")
+        page.wait_for("tavroloTest.boxes.length >= 1 && tavroloTest.boxes[0].closedAt", seconds=30)
+        self.wait_until_kept_for_offline(page)
+        served.stop()
+        self.load(served.address, "?draws=0.5", page=page)
+        page.wait_for("tavroloTest.boxes.length === 1", seconds=10)
         self.assertEqual(page.evaluate("tavroloTest.warnings"), [], "the pictures came from the page's cache")
 
     def test_a_missing_picture_leaves_the_rest_kept_for_offline(self):
