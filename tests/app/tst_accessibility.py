@@ -16,10 +16,15 @@ import unittest
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport", "game"))
+import rulesofthegame  # noqa: E402  (the rules as a player knows them)
+
 GAME, SAMPLES = sys.argv[1], sys.argv[2]
 HANDS = ["Pugno", "Forbici", "Carta"]  # in screen order
 # The player keeps the fist: what the box must say against each hand of the computer.
-OUTCOME_FOR_FIST = {"Pugno": "Pari", "Forbici": "Hai Vinto", "Carta": "Hai Perso"}
+# What the box says to a player who keeps the fist, for each hand the computer shows.
+OUTCOME_FOR_FIST = {name: rulesofthegame.outcome_message(hand, "fist")
+                    for name, hand in (("Pugno", "fist"), ("Forbici", "scissors"), ("Carta", "paper"))}
 
 
 # Not a deadline of the game's: what a busy machine meets, where a sanitized

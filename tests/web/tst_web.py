@@ -42,26 +42,17 @@ from siteserver import NginxServed
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent.parent / "web"))
+sys.path.insert(0, str(HERE.parent.parent / "testsupport" / "game"))
 import assemblesite  # noqa: E402  (the site's own assembler, from web/)
+import rulesofthegame  # noqa: E402  (the rules as a player knows them)
 
 ENGINE, STAGED, HOSTILE, AXE, NODE_MODULES = (sys.argv[1:6] + [None] * 5)[:5]
 FIXED = ["index.html", "manifest.webmanifest"]
 
-# Form1 at 96 dots per inch: left, top, width, height.
-FORM1 = {
-    "pb1": (24, 176, 361, 9),
-    "Option1": (40, 200, 105, 97),
-    "Option2": (152, 200, 105, 97),
-    "Option3": (264, 200, 105, 97),
-    "Image1": (136, 32, 133, 119),
-}
 HANDS = {"fist": (0.1, "Option1", "Pugno"), "scissors": (0.5, "Option2", "Forbici"), "paper": (0.9, "Option3", "Carta")}
 # The player's hand, the computer's, and the outcome: the rules of the game.
-OUTCOMES = [
-    ("fist", "fist", "Pari"), ("fist", "scissors", "Hai Vinto"), ("fist", "paper", "Hai Perso"),
-    ("scissors", "fist", "Hai Perso"), ("scissors", "scissors", "Pari"), ("scissors", "paper", "Hai Vinto"),
-    ("paper", "fist", "Hai Vinto"), ("paper", "scissors", "Hai Perso"), ("paper", "paper", "Pari"),
-]
+OUTCOMES = [(player, computer, rulesofthegame.outcome_message(computer, player))
+            for player in ("fist", "scissors", "paper") for computer in ("fist", "scissors", "paper")]
 BOX_OPEN = "document.getElementById('outcome').open"
 PATIENT_DEADLINE = 10000  # milliseconds
 # A reveal that meets a hostile file ends by then at the latest: the reader's
@@ -213,8 +204,10 @@ class WebTest(unittest.TestCase):
                     }
                     return places;
                 })()""")
-                self.assertEqual(places.pop("client"), [413, 330])
-                self.assertEqual({name: tuple(place) for name, place in places.items()}, FORM1)
+                # Each where the game's layout put it (which its own test checks), in CSS pixels at any zoom.
+                laid_out = page.evaluate("tavroloTest.layout")
+                self.assertEqual(places.pop("client"), laid_out.pop("client"))
+                self.assertEqual(places, {name: place for name, place in laid_out.items() if name in places})
                 self.assertEqual(page.evaluate("devicePixelRatio"), ratio)
                 # The picture box holds a pixel for each of the screen's inside its border, so a reveal is sharp.
                 self.assertEqual(page.evaluate("[Image1.width, Image1.height]"),
@@ -262,11 +255,12 @@ class WebTest(unittest.TestCase):
         self.assertEqual(page.evaluate("document.querySelectorAll('[aria-live]').length"), 0)
         self.assertEqual(page.evaluate("""document.getElementById('outcome').getAttribute('aria-describedby')
             .split(' ').map((id) => document.getElementById(id).textContent).join(' ')"""),
-                         "Il computer ha scelto Forbici. Hai Vinto")
+                         "Il computer ha scelto Forbici. " + rulesofthegame.outcome_message("scissors", "fist"))
         try:
             tree = page.accessibility()
             dialogs = [(node["name"], node["description"]) for node in tree if node["role"] == "dialog"]
-            self.assertEqual(dialogs, [("Tavrolo", "Il computer ha scelto Forbici. Hai Vinto")])
+            self.assertEqual(dialogs, [("Tavrolo", "Il computer ha scelto Forbici. "
+                                        + rulesofthegame.outcome_message("scissors", "fist"))])
             self.assertNotIn("radio", [node["role"] for node in tree], "the page behind the box is out of the tree")
         except CannotDo as reason:
             if ENGINE == "webkit":
@@ -583,7 +577,7 @@ class WebTest(unittest.TestCase):
         served.stop()
         self.load(served.address, "?draws=0.5", page=page)
         page.wait_for("tavroloTest.boxes.length === 1", seconds=10)
-        self.assertEqual(page.evaluate("tavroloTest.boxes[0].text"), "Hai Vinto")
+        self.assertEqual(page.evaluate("tavroloTest.boxes[0].text"), rulesofthegame.outcome_message("scissors", "fist"))
         self.assertEqual(page.evaluate("tavroloTest.warnings"), [], "the pictures came from the page's cache")
 
     def test_under_a_path_the_folder_gives_the_page_which_plays_offline(self):

@@ -112,13 +112,17 @@ void windowAndControls()
         bool visible;
         bool enabled;
     };
+    namespace layout = tavrolo::formlayout;
+    const auto at = [](const layout::Place &place) {
+        return RECT {place.left, place.top, place.right(), place.bottom()};
+    };
     const std::array<Control, 6> controls {{
-        {Form1::Pb1Id, "pb1", {24, 176, 385, 185}, true, true},
-        {Form1::Option1Id, "Option1", {40, 200, 145, 297}, true, true},
-        {Form1::Option2Id, "Option2", {152, 200, 257, 297}, true, true},
-        {Form1::Option3Id, "Option3", {264, 200, 369, 297}, true, true},
-        {Form1::Image1Id, "Image1", {136, 32, 269, 151}, true, true},
-        {Form1::Label1Id, "Label1", {32, 32, 73, 81}, false, false},
+        {Form1::Pb1Id, "pb1", at(layout::pb1), true, true},
+        {Form1::Option1Id, "Option1", at(layout::option(tavrolo::ChoiceButton::Option1)), true, true},
+        {Form1::Option2Id, "Option2", at(layout::option(tavrolo::ChoiceButton::Option2)), true, true},
+        {Form1::Option3Id, "Option3", at(layout::option(tavrolo::ChoiceButton::Option3)), true, true},
+        {Form1::Image1Id, "Image1", at(layout::image1), true, true},
+        {Form1::Label1Id, "Label1", at(layout::label1), false, false},
     }};
     for (const Control &control : controls) {
         const HWND child = GetDlgItem(window, control.id);
@@ -136,7 +140,9 @@ void windowAndControls()
         BITMAP info {};
         checks.verify(
             picture != nullptr && GetObjectW(picture, sizeof(info), &info) != 0, "a button carries a picture");
-        checks.compare(describe({0, 0, info.bmWidth, info.bmHeight}), describe({0, 0, atScale(101), atScale(95)}),
+        checks.compare(describe({0, 0, info.bmWidth, info.bmHeight}),
+            describe({0, 0, atScale(tavrolo::formlayout::buttonPicture.width),
+                atScale(tavrolo::formlayout::buttonPicture.height)}),
             "button " + std::to_string(id) + " picture size");
     }
 

@@ -149,13 +149,15 @@ void TestForm1::controlsStandWhereTheLayoutPutsThem_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("enabled");
 
+    const auto at
+        = [](const formlayout::Place &place) { return QRect(place.left, place.top, place.width, place.height); };
     // clang-format off
-    QTest::newRow("bar")          << "pb1"     << QRect( 24, 176, 361,   9) << true  << true;
-    QTest::newRow("paper")        << "Option3" << QRect(264, 200, 105,  97) << true  << true;
-    QTest::newRow("scissors")     << "Option2" << QRect(152, 200, 105,  97) << true  << true;
-    QTest::newRow("fist")         << "Option1" << QRect( 40, 200, 105,  97) << true  << true;
-    QTest::newRow("image box")    << "Image1"  << QRect(136,  32, 133, 119) << true  << true;
-    QTest::newRow("hidden label") << "Label1"  << QRect( 32,  32,  41,  49) << false << false;
+    QTest::newRow("bar")          << "pb1"     << at(formlayout::pb1)                          << true  << true;
+    QTest::newRow("paper")        << "Option3" << at(formlayout::option(ChoiceButton::Option3)) << true  << true;
+    QTest::newRow("scissors")     << "Option2" << at(formlayout::option(ChoiceButton::Option2)) << true  << true;
+    QTest::newRow("fist")         << "Option1" << at(formlayout::option(ChoiceButton::Option1)) << true  << true;
+    QTest::newRow("image box")    << "Image1"  << at(formlayout::image1)                       << true  << true;
+    QTest::newRow("hidden label") << "Label1"  << at(formlayout::label1)                       << false << false;
     // clang-format on
 }
 
@@ -767,7 +769,8 @@ private:
 // next reveal, and these tests count reads of files that have settled.
 bool revealFilesHaveSettled()
 {
-    const QDateTime settledBefore = QDateTime::currentDateTimeUtc().addMSecs(-2 * tavrolo::reveal::fineGrainNs / 1'000'000);
+    const QDateTime settledBefore
+        = QDateTime::currentDateTimeUtc().addMSecs(-2 * tavrolo::reveal::fineGrainNs / 1'000'000);
     const QStringList names = revealFiles();
     return std::all_of(names.begin(), names.end(), [&](const QString &name) {
         const QFileInfo file(name);

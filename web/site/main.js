@@ -18,7 +18,8 @@ import {Reveal} from "./reveal.js";
 
 const hooks = globalThis.tavroloTestHooks;
 const test = hooks
-    ? (globalThis.tavroloTest = {ticks: 0, firstTick: null, tickTimes: [], picks: [], boxes: [], warnings: []})
+    ? (globalThis.tavroloTest = {ticks: 0, firstTick: null, tickTimes: [], picks: [], boxes: [], warnings: [],
+        layout: {}})
     : null;
 
 const form = new Form(document);
@@ -44,21 +45,40 @@ let revealRules = null;
 let reveal = null;
 let keptForOffline = false;
 
+// The places the game gave, as the tests compare the page with them: [left, top, width, height].
+function made(name, {left, top, width, height}) {
+    if (test)
+        test.layout[name] = [left, top, width, height];
+}
+
 const page = {
     describe: (texts) => form.describe(texts),
-    layOut: (layout) => form.layOut(layout),
+    layOut: (layout) => {
+        if (test)
+            test.layout.client = [layout.clientWidth, layout.clientHeight];
+        form.layOut(layout);
+    },
     revealDeadlineInForce: (gamesDeadline) => hooks?.deadline ?? gamesDeadline,
     setReaderRules: (rules) => {
         revealRules = rules;
     },
-    makeBar: (name, place) => form.makeBar(name, place),
-    makeOption: (name, place, handName, picture, tabPosition, pressed) =>
-        form.makeOption(name, place, handName, picture, tabPosition, pressed),
+    makeBar: (name, place) => {
+        made(name, place);
+        form.makeBar(name, place);
+    },
+    makeOption: (name, place, handName, picture, tabPosition, pressed) => {
+        made(name, place);
+        form.makeOption(name, place, handName, picture, tabPosition, pressed);
+    },
     makeImage: (name, place) => {
+        made(name, place);
         form.makeImage(name, place);
         reveal = new Reveal(revealRules);
     },
-    makeLabel: (name, place) => form.makeLabel(name, place),
+    makeLabel: (name, place) => {
+        made(name, place);
+        form.makeLabel(name, place);
+    },
     setBar: (max, value) => form.setBar(max, value),
     wakeAt: (time) => {
         if (test && time >= 0)
