@@ -6,7 +6,8 @@ hash of its content (main.js becomes main.1f2e3d4c5b.js), and every reference
 to it in the other files is rewritten: a file's name then changes exactly
 when its content or a file it names does, so a host may keep it for a year.
 The fixed names are index.html, the manifest, the service worker and the
-computer's pictures, which the game reads by their names. Each file but the
+computer's pictures, which the game reads by their names. The page's module
+script and the modules it imports are joined into one module (main.js). Each file but the
 pictures (which a host may replace) is written beside a .gz of itself, for a
 server that sends those (dist/web/nginx.conf). The service worker
 is written last, with the list of the site's files and a cache named after
@@ -107,6 +108,8 @@ def assemble(staged, fixed, pictures, before_main=None, core=None):
     site = {renamed.get(name, name): rewrite(content, renamed) if name in fixed and pathlib.PurePath(name).suffix in TEXT
             else content for name, content in files.items()}
 
+    site = join_modules(site, renamed[ENTRY])
+
     version = hashlib.sha256()
     for name in sorted(site):
         version.update(name.encode() + b"\0" + hashlib.sha256(site[name]).digest())
@@ -116,6 +119,77 @@ def assemble(staged, fixed, pictures, before_main=None, core=None):
               .replace("@APP_FILES@", ", ".join(f'"{name}"' for name in kept))
               .replace("@PICTURES@", ", ".join(f'"{name}"' for name in sorted(pictures))))
     site[SERVICE_WORKER] = worker.encode("utf-8")
+    return site
+
+
+# The page's one module script, and how it and the modules it imports name
+# each other: each of those is the site's own, by a name in the same folder.
+ENTRY = "main.js"
+IMPORT = re.compile(r'^import (?:(\w+)|\{([\w, ]+)\}) from "\./([\w.-]+)";\n', re.MULTILINE)
+EXPORT = re.compile(r"^export (?:default (\w+);\n?|(?:async )?(?:class|function|const|let) (\w+))", re.MULTILINE)
+
+
+def module_body(name, text):
+    """A module as a function's body: its own names kept to it, what it
+    exports returned; and the modules it imports, in order."""
+    imports = []
+    exported = []
+
+    def take_import(found):
+        default, names, source = found.groups()
+        imports.append(source)
+        binding = f"{{default: {default}}}" if default else f"{{{names}}}"
+        return f"const {binding} = {module_name(source)};\n"
+
+    def take_export(found):
+        default, declared = found.groups()
+        exported.append(f"default: {default}" if default else declared)
+        return "" if default else found.group(0)[len("export "):]
+
+    text = EXPORT.sub(take_export, IMPORT.sub(take_import, text))
+    if re.search(r"^(import|export) ", text, re.MULTILINE):
+        sys.exit(f"assemblesite.py: {name} imports or exports in a way the assembler does not join")
+    return text, imports, exported
+
+
+def unhashed(file_name):
+    return re.sub(r"\.[0-9a-f]{10}(?=\.\w+$)", "", file_name)
+
+
+def module_name(file_name):
+    return "module_" + re.sub(r"\W", "_", file_name)
+
+
+def join_modules(site, entry):
+    """The module script `entry` and every module it imports, joined into
+    one module, which the page asks for alone: one request and one script
+    to compile before the first tick rather than a graph of them. Each
+    module's own names stay its own, in a function of its own."""
+    joined, seen = [], set()
+
+    def add(name):
+        if name in seen:
+            return
+        seen.add(name)
+        body, imports, exported = module_body(name, site[name].decode("utf-8"))
+        for source in imports:
+            add(source)
+        if name == entry:
+            joined.append(body)
+        else:
+            joined.append(f"// {unhashed(name)}\nconst {module_name(name)} = (() => {{\n{body}\n"
+                          f"return {{{', '.join(exported)}}};\n}})();\n")
+
+    add(entry)
+    site = {name: content for name, content in site.items() if name not in seen}
+    main = "\n".join(joined).encode("utf-8")
+    main_name = hashed_name(ENTRY, main)
+    site[main_name] = main
+    html = site["index.html"].decode("utf-8")
+    for name in seen - {entry}:
+        if mention(name).search(html):
+            sys.exit(f"assemblesite.py: index.html still names {name}, which is joined into {ENTRY}")
+    site["index.html"] = mention(entry).sub(main_name, html).encode("utf-8")
     return site
 
 

@@ -710,9 +710,8 @@ class SiteTest(unittest.TestCase):
             ("the service worker", "sw.js", "text/javascript", "no-cache", "gzip", "br"),
             ("the manifest", "manifest.webmanifest", "application/manifest+json", "no-cache", "gzip", "br"),
             ("a reveal picture", "pugno.bmp", "image/bmp", "no-cache", "gzip", "gzip"),
-            ("the core's loader", named["tavrolo.mjs"], "text/javascript", year, "gzip", "br"),
             ("the core", named["tavrolo.wasm"], "application/wasm", year, "gzip", "br"),
-            ("a script", named["main.js"], "text/javascript", year, "gzip", "br"),
+            ("the page's script, the core's loader in it", named["main.js"], "text/javascript", year, "gzip", "br"),
             ("the style", named["style.css"], "text/css", year, "gzip", "br"),
             ("a button's hand", named["fist.svg"], "image/svg+xml", year, "gzip", "br"),
             ("an icon", named["tavrolo-128.png"], "image/png", year, None, None),
@@ -747,9 +746,9 @@ class SiteTest(unittest.TestCase):
                      if not name.endswith((".gz", ".br"))} for folder in folders]
         differ = sorted({name.split(".")[0] for name in set(contents[0]) ^ set(contents[1])}
                         | {name for name in set(contents[0]) & set(contents[1]) if contents[0][name] != contents[1][name]})
-        # The changed file, the one file that names it (reveal.js), and the three
-        # that name those files or all files: main.js, the page and the service worker.
-        self.assertEqual(differ, ["index.html", "main", "reveal", "reveal-worker", "sw.js"])
+        # The changed file, the one module that names it (reveal.js, joined into main.js), and the two that
+        # name that or all files: the page and the service worker.
+        self.assertEqual(differ, ["index.html", "main", "reveal-worker", "sw.js"])
 
     def test_a_first_visit_takes_at_most_100_kb(self):
         # A first visit loads the page and, once the first turn is over, the
