@@ -80,6 +80,7 @@ export class Form {
         this.place(canvas, left, top, width, height);
         this.form.append(canvas);
         this.image = canvas;
+        this.imagePen = null; // its 2D context, made at its first picture
     }
 
     makeLabel(name, {left, top, width, height}) {
@@ -212,10 +213,11 @@ export class Form {
     // inside's, in the screen's own), and named for the hand it shows; between
     // turns the box is empty and nameless.
     showPicture(number, hand, {width, height}) {
+        // A canvas given new pixels is empty; one never drawn on has no pen yet.
         if (this.image.width !== width || this.image.height !== height)
             Object.assign(this.image, {width, height});
-        const context = this.image.getContext("2d");
-        context.clearRect(0, 0, width, height);
+        else
+            this.imagePen?.clearRect(0, 0, width, height);
         const source = this.pictures.get(number);
         if (!source) {
             this.image.removeAttribute("role");
@@ -223,8 +225,9 @@ export class Form {
             this.image.setAttribute("aria-hidden", "true");
             return;
         }
-        context.imageSmoothingQuality = "high";
-        context.drawImage(source, 0, 0, this.image.width, this.image.height);
+        this.imagePen ??= this.image.getContext("2d");
+        this.imagePen.imageSmoothingQuality = "high";
+        this.imagePen.drawImage(source, 0, 0, width, height);
         this.image.removeAttribute("aria-hidden");
         this.image.setAttribute("role", "img");
         this.image.setAttribute("aria-label", hand);
