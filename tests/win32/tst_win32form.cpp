@@ -834,7 +834,10 @@ void playsInFolder(const std::u8string &name, bool withPictures)
         row + ": the turns go on");
     checks.compare(shown.size(), std::size_t {3}, row + ": reveals");
     for (const SIZE &picture : shown)
-        checks.compare(describe({0, 0, picture.cx, picture.cy}), withPictures ? "0,0 131x117" : "0,0 101x95",
+        checks.compare(describe({0, 0, picture.cx, picture.cy}),
+            withPictures
+                ? "0,0 131x117" // the samples' own size
+                : describe({0, 0, tavrolo::formlayout::buttonPicture.width, tavrolo::formlayout::buttonPicture.height}),
             row + ": the picture shown");
     if (withPictures)
         checks.compare(played.warnings, std::string(), row + ": warnings");
@@ -1092,6 +1095,13 @@ SIZE_T peakWorkingSet()
 // One of the outcomes a row of hostile files accepts: the picture itself, shown with no warning.
 const std::string thePicture = "the picture";
 
+// Image1's inside at 96 dots per inch, which a picture larger than it is read at.
+SIZE boxInside()
+{
+    const tavrolo::PixelSize inside = tavrolo::formlayout::image1Pixels(1.0);
+    return {static_cast<LONG>(inside.width), static_cast<LONG>(inside.height)};
+}
+
 // Checks a reveal's outcome against those a row accepts: the picture, shown
 // whole with no warning, held at `picture`; or the game's own picture of the
 // fist and a warning naming the file once, with one of the reasons.
@@ -1111,7 +1121,9 @@ void checkRevealOutcome(const std::string &name, const std::vector<std::string> 
         checks.verify(named != std::string::npos && warnings.find("pugno.bmp", named + 1) == std::string::npos,
             name + ": the warning names the file once");
     }
-    const SIZE expected = pictureShown ? picture : SIZE {101, 95};
+    const SIZE expected = pictureShown
+        ? picture
+        : SIZE {tavrolo::formlayout::buttonPicture.width, tavrolo::formlayout::buttonPicture.height};
     checks.verify(shown.cx == expected.cx && shown.cy == expected.cy,
         name + (pictureShown ? ": the picture, as the box shows it" : ": the game's own picture of the fist"));
 }
@@ -1119,7 +1131,7 @@ void checkRevealOutcome(const std::string &name, const std::vector<std::string> 
 // The hostile files that the Linux tests make (writebadrevealfiles), each put
 // in place of the fist's reveal picture; and a folder in its place, a helper
 // that is missing and one that never answers. Each reveal ends within the
-// turn and half a second, with the game's own picture and the reason, or with
+// turn and the deadline, with the game's own picture and the reason, or with
 // the picture; the game's memory stays within 16 MiB of a good reveal's.
 void hostileFilesCannotFreezeOrSwellTheGame()
 {
@@ -1138,7 +1150,7 @@ void hostileFilesCannotFreezeOrSwellTheGame()
         std::vector<std::string> outcomes; // each accepted: a reason in the warning, or thePicture
         // The picture as the game holds it when it is shown: read at the
         // box's size when larger than the box, at its own when smaller.
-        SIZE picture = {131, 117};
+        SIZE picture = boxInside();
     };
     // Where the deadline decides, a faster or a slower machine than the one a
     // row was written on may end the other way; and wine enforces no job
