@@ -37,6 +37,11 @@ public:
     }
 
     [[nodiscard]] bool ticking() const { return m_running; }
+    [[nodiscard]] bool enabled() const { return m_enabled; }
+    [[nodiscard]] int intervalMilliseconds() const
+    {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(m_interval).count());
+    }
 
     // When to wake next, if at all.
     [[nodiscard]] std::optional<Time> wakeAt() const { return m_running ? std::optional(m_due) : std::nullopt; }
@@ -46,7 +51,21 @@ public:
     // front end's clock) is not, and the front end wakes again at wakeAt().
     [[nodiscard]] bool tickIsDue(Time now) const { return m_running && now >= m_due; }
 
-    // Around each tick: after it, the next deadline.
+    // A wake-up at the time `now()` gives: runs `tick` if one is due, and sets
+    // the next deadline after it. Whether it ticked.
+    template<typename Now, typename Tick> bool wake(Now now, Tick tick)
+    {
+        if (!tickIsDue(now()))
+            return false;
+        tickBegins();
+        tick();
+        tickEnded(now());
+        return true;
+    }
+
+    // Around each tick, for a front end whose tick ends later than it is
+    // called (the page's, which waits without blocking): after it, the next
+    // deadline.
     void tickBegins() { m_rescheduled = false; }
     void tickEnded(Time now)
     {

@@ -78,14 +78,10 @@ void FormTimer::fire()
             m_onTick();
         return;
     }
-    if (!m_schedule.tickIsDue(now())) {
-        follow();
-        return;
-    }
-    m_schedule.tickBegins();
-    if (m_onTick)
-        m_onTick();
-    m_schedule.tickEnded(now());
+    m_schedule.wake(now, [this] {
+        if (m_onTick)
+            m_onTick();
+    });
     follow();
 }
 

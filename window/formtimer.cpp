@@ -24,27 +24,20 @@ FormTimer::FormTimer(QObject *parent) : QObject(parent)
 
 void FormTimer::setInterval(int milliseconds)
 {
-    m_interval = milliseconds;
     m_schedule.setInterval(milliseconds, now());
     follow();
 }
 
 void FormTimer::setEnabled(bool enabled)
 {
-    m_enabled = enabled;
     m_schedule.setEnabled(enabled, now());
     follow();
 }
 
+// A wake-up that is no tick (early, or stale) waits again for the deadline that stands.
 void FormTimer::wake()
 {
-    if (!m_schedule.tickIsDue(now())) {
-        follow();
-        return;
-    }
-    m_schedule.tickBegins();
-    emit tick();
-    m_schedule.tickEnded(now());
+    m_schedule.wake(now, [this] { emit tick(); });
     follow();
 }
 

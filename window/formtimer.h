@@ -15,9 +15,9 @@ public:
     explicit FormTimer(QObject *parent = nullptr);
 
     void setInterval(int milliseconds);
-    [[nodiscard]] int interval() const { return m_interval; }
+    [[nodiscard]] int interval() const { return m_schedule.intervalMilliseconds(); }
     void setEnabled(bool enabled);
-    [[nodiscard]] bool isEnabled() const { return m_enabled; }
+    [[nodiscard]] bool isEnabled() const { return m_schedule.enabled(); }
     [[nodiscard]] bool isTicking() const { return m_schedule.ticking(); }
 
 signals:
@@ -29,8 +29,6 @@ private:
 
     QTimer m_timer;
     tavrolo::TickSchedule m_schedule;
-    int m_interval = 0;
-    bool m_enabled = true;
 };
 
 #endif

@@ -34,6 +34,7 @@ private slots:
     void aLateTickMovesTheScheduleOnlyWhenAWholeIntervalLate();
     void aWakeUpBeforeTheDeadlineIsNoTick();
     void aTickThatSetsTheTimerKeepsItsOwnSchedule();
+    void aWakeUpTicksOnlyWhenDue();
     void ticksNeedBothAnIntervalAndTheFlag();
     void aRestartCountsFromItsMoment();
 };
@@ -72,6 +73,19 @@ void TestTickSchedule::aWakeUpBeforeTheDeadlineIsNoTick()
     schedule.setEnabled(false, at(20ms));
     QVERIFY(!schedule.tickIsDue(at(1s)));
     QCOMPARE(schedule.wakeAt(), std::nullopt);
+}
+
+void TestTickSchedule::aWakeUpTicksOnlyWhenDue()
+{
+    TickSchedule schedule = startedAtZero();
+    int ticks = 0;
+    TickSchedule::Time clock = at(19ms);
+    const auto now = [&] { return clock; };
+    QVERIFY(!schedule.wake(now, [&] { ++ticks; }));
+    clock = at(20ms);
+    QVERIFY(schedule.wake(now, [&] { ++ticks; }));
+    QCOMPARE(ticks, 1);
+    QCOMPARE(schedule.wakeAt(), std::optional(at(40ms)));
 }
 
 // The turn cycle stops Timer1 for the reveal and starts it again once the box
