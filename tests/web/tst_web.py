@@ -247,6 +247,11 @@ class WebTest(unittest.TestCase):
                     page.evaluate(f"document.querySelector('#{HANDS[OUTCOMES[turn + 1][0]][1]} input').click()")
         boxes = page.evaluate("tavroloTest.boxes.map((box) => box.tick)")
         self.assertEqual([later - earlier for earlier, later in zip([0] + boxes, boxes)], [50] + [49] * 8)
+        # The clock wakes at its deadlines, not just before them: a wake-up
+        # before one is no tick, and the next comes later than it should.
+        # (Firefox may fire a timer a little early now and then.)
+        woke_early, ticks = page.evaluate("[tavroloTest.wokeBeforeATick, tavroloTest.ticks]")
+        self.assertLessEqual(woke_early, ticks // 5, f"{woke_early} of the clock's wake-ups came before a tick")
 
     def test_the_box_is_announced_once_and_escape_closes_it(self):
         page = self.load(self.serve().address, "?draws=0.5")

@@ -18,10 +18,14 @@ export class Clock {
         document.addEventListener("visibilitychange", () => this.resume());
     }
 
-    // Wakes at that time by performance.now(); never, for a time below 0.
+    // Wakes at that time by performance.now(), or just after; never, for a
+    // time below 0. setTimeout takes whole milliseconds and drops the
+    // fraction, so the delay is rounded up: a wake-up before the deadline
+    // would be no tick, and the one after it, set from within a timer that
+    // others nested, would be held back to the browser's least nested delay.
     wakeAt(time) {
         clearTimeout(this.timer);
-        this.timer = time < 0 ? 0 : setTimeout(() => this.wake(), Math.max(0, time - performance.now()));
+        this.timer = time < 0 ? 0 : setTimeout(() => this.wake(), Math.max(0, Math.ceil(time - performance.now())));
     }
 
     async wake() {

@@ -18,8 +18,8 @@ import {Reveal} from "./reveal.js";
 
 const hooks = globalThis.tavroloTestHooks;
 const test = hooks
-    ? (globalThis.tavroloTest = {ticks: 0, firstTick: null, tickTimes: [], picks: [], boxes: [], warnings: [],
-        layout: {}})
+    ? (globalThis.tavroloTest = {ticks: 0, wokeBeforeATick: 0, firstTick: null, tickTimes: [], picks: [], boxes: [],
+        warnings: [], layout: {}})
     : null;
 
 const form = new Form(document);
@@ -35,7 +35,12 @@ function tick() {
     return module.ccall("tavrolo_tick", null, [], [], {async: true});
 }
 const clock = new Clock({
-    tickIsDue: () => module.ccall("tavrolo_tick_is_due", "number", [], []) !== 0,
+    tickIsDue: () => {
+        const due = module.ccall("tavrolo_tick_is_due", "number", [], []) !== 0;
+        if (test && !due)
+            test.wokeBeforeATick += 1;
+        return due;
+    },
     tick,
     resumed: () => module.ccall("tavrolo_clock_resumed", null, [], []),
 });
