@@ -103,29 +103,41 @@ export class Form {
         bar.setAttribute("aria-valuemin", "0");
         this.place(bar, place.left, place.top, place.width, place.height);
         this.form.append(bar);
-        this.fillWithPixels(bar, place.width, place.height);
         this.bar = bar;
-        this.barPen = bar.getContext("2d");
+        this.barPlace = place;
+        this.barPen = null; // made at the first fill (takeBarLook)
         this.barMax = 0;
         this.barValue = 0;
-        // Filled in the system's highlight colour (the bar's CSS colour), read
-        // again when forced colours come or go; its pixels, again when the
-        // screen's ratio changes (which empties the canvas and its pen).
-        const takeColour = () => {
-            this.barPen.fillStyle = getComputedStyle(bar).color;
-            this.drawBar();
+        const takeAgain = () => {
+            if (this.barPen) {
+                this.takeBarLook();
+                this.drawBar();
+            }
         };
-        takeColour();
-        globalThis.matchMedia("(forced-colors: active)").addEventListener("change", takeColour);
-        whenPixelRatioChanges(() => {
-            this.fillWithPixels(bar, place.width, place.height);
-            takeColour();
-        });
+        globalThis.matchMedia("(forced-colors: active)").addEventListener("change", takeAgain);
+        whenPixelRatioChanges(takeAgain);
+    }
+
+    // The bar's pixels, and its fill in the system's highlight colour (its
+    // CSS colour): taken at its first fill, as reading its style while Form1
+    // is being made would lay the page out before the rest of it is there,
+    // and again when forced colours come or go or the screen's ratio changes
+    // (which empties the canvas and its pen).
+    takeBarLook() {
+        const {width, height} = this.barPlace;
+        this.fillWithPixels(this.bar, width, height);
+        this.barPen = this.bar.getContext("2d");
+        if (this.barPen)
+            this.barPen.fillStyle = getComputedStyle(this.bar).color;
     }
 
     drawBar() {
-        const {width, height} = this.bar;
         const filled = this.barMax > 0 ? Math.min(1, Math.max(0, this.barValue / this.barMax)) : 0;
+        if (!this.barPen && filled > 0)
+            this.takeBarLook();
+        if (!this.barPen)
+            return;
+        const {width, height} = this.bar;
         this.barPen.clearRect(0, 0, width, height);
         this.barPen.fillRect(0, 0, Math.round(width * filled), height);
     }
