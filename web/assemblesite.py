@@ -126,6 +126,9 @@ def assemble(staged, fixed, pictures, before_main=None, core=None):
 # each other: each of those is the site's own, by a name in the same folder.
 ENTRY = "main.js"
 IMPORT = re.compile(r'^import (?:(\w+)|\{([\w, ]+)\}) from "\./([\w.-]+)";\n', re.MULTILINE)
+# Comments on lines of their own are for readers of the sources, not for players to download.
+# (None of the site's modules has a string or template that runs over lines.)
+WHOLE_LINE_COMMENT = re.compile(r"^[ \t]*//.*\n", re.MULTILINE)
 EXPORT = re.compile(r"^export (?:default (\w+);\n?|(?:async )?(?:class|function|const|let) (\w+))", re.MULTILINE)
 
 
@@ -146,7 +149,7 @@ def module_body(name, text):
         exported.append(f"default: {default}" if default else declared)
         return "" if default else found.group(0)[len("export "):]
 
-    text = EXPORT.sub(take_export, IMPORT.sub(take_import, text))
+    text = EXPORT.sub(take_export, IMPORT.sub(take_import, WHOLE_LINE_COMMENT.sub("", text)))
     if re.search(r"^(import|export) ", text, re.MULTILINE):
         sys.exit(f"assemblesite.py: {name} imports or exports in a way the assembler does not join")
     return text, imports, exported
