@@ -11,24 +11,11 @@
 // records its ticks and boxes in globalThis.tavroloTest. The page
 // as it is served has no such script, and reads nothing from its address.
 
+import {coreFailure, instantiateCore} from "./corecompile.js";
 import createTavrolo from "./tavrolo.mjs";
 import {Clock} from "./clock.js";
 import {Form} from "./form.js";
 import {Reveal} from "./reveal.js";
-
-// The core is compiled as it arrives, from the moment this script runs,
-// while the rest of the page's start goes on beside it; the loader is then
-// given it to instantiate. Where a server does not call it application/wasm,
-// it is compiled from its bytes once they are all there.
-async function compileCore(address) {
-    const response = fetch(address, {credentials: "same-origin"});
-    try {
-        return await WebAssembly.compileStreaming(response);
-    } catch {
-        return WebAssembly.compile(await (await fetch(address, {credentials: "same-origin"})).arrayBuffer());
-    }
-}
-const coreCompiled = compileCore(new URL("tavrolo.wasm", import.meta.url));
 
 const hooks = globalThis.tavroloTestHooks;
 const test = hooks
@@ -142,18 +129,7 @@ const page = {
     },
 };
 
-// The loader's own failure (the core that cannot be instantiated) rejects
-// what it returns; a core that cannot be fetched or compiled, this.
-let coreFailed;
-const coreFailure = new Promise((_, reject) => {
-    coreFailed = reject;
-});
-const instantiateWasm = (imports, instantiated) => {
-    coreCompiled.then(async (core) => instantiated(await WebAssembly.instantiate(core, imports), core))
-        .catch(coreFailed);
-    return {}; // the exports come to `instantiated`
-};
-module = await Promise.race([createTavrolo({page, instantiateWasm}), coreFailure]);
+module = await Promise.race([createTavrolo({page, instantiateWasm: instantiateCore}), coreFailure]);
 module.ccall("tavrolo_start", null, [], []);
 
 // After one visit the game starts with no network. The files are kept once
