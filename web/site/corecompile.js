@@ -8,7 +8,10 @@ async function compile(address) {
     try {
         return await WebAssembly.compileStreaming(response);
     } catch {
-        return WebAssembly.compile(await (await fetch(address, {credentials: "same-origin"})).arrayBuffer());
+        const again = await fetch(address, {credentials: "same-origin"});
+        if (!again.ok)
+            throw new Error(`the game's core ${address} could not be fetched: ${again.status} ${again.statusText}`);
+        return WebAssembly.compile(await again.arrayBuffer());
     }
 }
 const compiled = compile(new URL("tavrolo.wasm", import.meta.url));
