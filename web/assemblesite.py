@@ -7,10 +7,11 @@ to it in the other files is rewritten: a file's name then changes exactly
 when its content or a file it names does, so a host may keep it for a year.
 The fixed names are index.html, the manifest, the service worker and the
 computer's pictures, which the game reads by their names. The page's module
-script and the modules it imports are joined into one module (main.js). Each file but the
-pictures (which a host may replace) is written beside a .gz of itself, for a
-server that sends those (dist/web/nginx.conf). The service worker
-is written last, with the list of the site's files and a cache named after
+script and the modules it imports are joined into one module (main.js),
+without the comments on lines of their own. Each file but the pictures
+(which a host may replace) is written beside a .gz and a .br of itself, for
+a server that sends those (dist/web/nginx.conf). The service worker is
+written last, with the list of the site's files and a cache named after
 all of them, so that any change to any file is a new cache.
 
     assemblesite.py STAGED OUTPUT --fixed NAME... --pictures NAME... [--before-main SCRIPT]
